@@ -1,72 +1,82 @@
-// SHA-256, HMAC-SHA256 and constant-time comparison from libcrypto, opened
-// on first use.
+// SHA-256, HMAC-SHA256 and constant-time comparison from Nettle, opened on
+// first use.
 //
 // Most requests (simple pages, error pages, the login form) never sign or
-// check a cookie, and linking libcrypto would cost every one of them its
-// loading time. So the functions below look up the few libcrypto entry
-// points they need in libcrypto.so.3, opened with dlopen the first time any
-// of them is called. The declarations of the OpenSSL headers give the types,
-// so a mismatch is a compile error; nothing of the library is linked.
+// check a cookie, and linking a crypto library would cost every one of them
+// its loading time. So the functions below look up the few Nettle entry
+// points they need in libnettle.so.8, opened with dlopen the first time any
+// of them is called. Nettle rather than libcrypto: every logged-in request
+// checks the signed user cookie, and opening libcrypto and setting up its
+// digest providers costs about 9 million instructions (some 3 ms) where
+// Nettle costs 0.4 million. The declarations of Nettle's headers give the
+// types, so a mismatch is a compile error; nothing of the library is linked.
 #include "util/crypto.h"
 
 #include <dlfcn.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <nettle/hmac.h>
+#include <nettle/memops.h>
+#include <nettle/sha2.h>
 
 #include "util/exception.h"
 
 namespace tessaro {
 namespace {
 
-constexpr const char* kLibrary = "libcrypto.so.3";
+constexpr const char* kLibrary = "libnettle.so.8";
 
-void* CryptoLibrary() {
+void* NettleLibrary() {
   static void* handle = [] {
     if (void* h = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL)) return h;
     const char* why = dlerror();
-    throw Exception(std::string("Cannot load libcrypto: ") + (why ? why : kLibrary));
+    throw Exception(std::string("Cannot load Nettle: ") + (why ? why : kLibrary));
   }();
   return handle;
 }
 
-// The libcrypto function `name`, with the type `Function` has in the headers.
+// The Nettle function `name` (the exported name; Nettle's headers map the
+// short names to it), with the type `Function` has in the headers.
 template <class Function>
 Function* Resolve(const char* name) {
-  void* symbol = dlsym(CryptoLibrary(), name);
-  if (!symbol) throw Exception(std::string("libcrypto has no function ") + name);
+  void* symbol = dlsym(NettleLibrary(), name);
+  if (!symbol) throw Exception(std::string("Nettle has no function ") + name);
   return reinterpret_cast<Function*>(symbol);
 }
 
-#define TESSARO_CRYPTO_FUNCTION(name) static auto* const name = Resolve<decltype(::name)>(#name)
+#define TESSARO_NETTLE_FUNCTION(local, name) static auto* const local = Resolve<decltype(::name)>(#name)
 
-const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+std::string Text(const uint8_t* bytes, size_t length) { return std::string(reinterpret_cast<const char*>(bytes), length); }
 
 }  // namespace
 
 std::string Sha256(std::string_view data) {
-  TESSARO_CRYPTO_FUNCTION(EVP_sha256);
-  TESSARO_CRYPTO_FUNCTION(EVP_Digest);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-    throw Exception("SHA-256 failed");
-  return std::string(reinterpret_cast<const char*>(digest), length);
+  TESSARO_NETTLE_FUNCTION(init, nettle_sha256_init);
+  TESSARO_NETTLE_FUNCTION(update, nettle_sha256_update);
+  TESSARO_NETTLE_FUNCTION(digest, nettle_sha256_digest);
+  sha256_ctx context;
+  uint8_t result[SHA256_DIGEST_SIZE];
+  init(&context);
+  update(&context, data.size(), Bytes(data));
+  digest(&context, sizeof result, result);
+  return Text(result, sizeof result);
 }
 
 std::string HmacSha256(std::string_view key, std::string_view data) {
-  TESSARO_CRYPTO_FUNCTION(EVP_sha256);
-  TESSARO_CRYPTO_FUNCTION(HMAC);
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), Bytes(data), data.size(), mac, &length) == nullptr)
-    throw Exception("HMAC-SHA256 failed");
-  return std::string(reinterpret_cast<const char*>(mac), length);
+  TESSARO_NETTLE_FUNCTION(set_key, nettle_hmac_sha256_set_key);
+  TESSARO_NETTLE_FUNCTION(update, nettle_hmac_sha256_update);
+  TESSARO_NETTLE_FUNCTION(digest, nettle_hmac_sha256_digest);
+  hmac_sha256_ctx context;
+  uint8_t mac[SHA256_DIGEST_SIZE];
+  set_key(&context, key.size(), Bytes(key));
+  update(&context, data.size(), Bytes(data));
+  digest(&context, sizeof mac, mac);
+  return Text(mac, sizeof mac);
 }
 
 bool SameBytes(std::string_view a, std::string_view b) {
-  TESSARO_CRYPTO_FUNCTION(CRYPTO_memcmp);
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+  TESSARO_NETTLE_FUNCTION(equal, nettle_memeql_sec);
+  return a.size() == b.size() && (a.empty() || equal(a.data(), b.data(), a.size()) != 0);
 }
 
 std::string HexText(std::string_view bytes) {

@@ -1,7 +1,7 @@
 // Message digests and authentication codes for values the portal hands out
-// and must recognise again (the signed user cookie), from libcrypto.
+// and must recognise again (the signed user cookie), from Nettle.
 //
-// libcrypto is not linked into the program: it is opened the first time one
+// Nettle is not linked into the program: it is opened the first time one
 // of these functions runs, so requests that never sign or check anything do
 // not pay for loading it. Every function throws Exception naming the library
 // when it cannot be loaded.
