@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "util/exception.h"
 
@@ -71,11 +72,20 @@ constexpr std::array<ReverseEntry, kDefinedUpper> MakeReverseTable() {
 
 constexpr std::array<ReverseEntry, kDefinedUpper> kReverseTable = MakeReverseTable();
 
-bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+// The length of the leading run of ASCII bytes of `s`. Whole pages pass
+// through here on their way out, so eight bytes are tested at a time.
+size_t AsciiPrefix(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080u) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
 }
+
+bool IsAscii(std::string_view s) { return AsciiPrefix(s) == s.size(); }
 
 using codepage_detail::NextCodePoint;
 
@@ -142,14 +152,21 @@ void DecodeInputInPlace(std::string& text, size_t from) {
 }
 
 std::string EncodeOutput(std::string_view cp1250) {
-  if (IsAscii(cp1250)) return std::string(cp1250);
+  size_t ascii = AsciiPrefix(cp1250);
+  if (ascii == cp1250.size()) return std::string(cp1250);
   std::string out;
-  out.reserve(cp1250.size() + cp1250.size() / 2);
-  for (char c : cp1250) {
-    const Utf8Sequence& s = kEncodeTable[static_cast<unsigned char>(c)];
-    out.append(s.bytes, s.length);
+  out.reserve(cp1250.size() + cp1250.size() / 8);
+  // Runs of ASCII are copied whole; only the other bytes are looked up.
+  for (size_t i = 0;;) {
+    out.append(cp1250.data() + i, ascii);
+    i += ascii;
+    for (; i < cp1250.size() && static_cast<unsigned char>(cp1250[i]) >= 0x80; ++i) {
+      const Utf8Sequence& s = kEncodeTable[static_cast<unsigned char>(cp1250[i])];
+      out.append(s.bytes, s.length);
+    }
+    if (i == cp1250.size()) return out;
+    ascii = AsciiPrefix(cp1250.substr(i));
   }
-  return out;
 }
 
 std::string Cp1250(std::string_view utf8_literal) {

@@ -157,6 +157,20 @@ TEST(Codepage, MixedText) {
   EXPECT_EQ(EncodeOutput("a\x81z"), "a?z");
 }
 
+// Pages are converted a run of ASCII at a time, eight bytes at once: a
+// letter at any position of such a block, and two letters in a row, come
+// out like a letter on its own.
+TEST(Codepage, LettersAtEveryPositionOfALongText) {
+  const std::string letter = Cp1250("ř"), filler(19, 'x');
+  for (size_t at = 0; at <= filler.size(); ++at) {
+    std::string text = filler;
+    text.insert(at, letter + letter);
+    std::string expected = filler;
+    expected.insert(at, "řř");
+    EXPECT_EQ(EncodeOutput(text), expected) << at;
+  }
+}
+
 }  // namespace
 }  // namespace tessaro
 
