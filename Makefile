@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 DEMO_PORT  ?= 8080
 
-.PHONY: deps configure build test asan bench fuzz demo install clean
+.PHONY: deps configure build test asan bench fuzz demo demo-postgres install clean
 
 deps:
 	@scripts/install-deps
@@ -42,6 +42,11 @@ fuzz: deps
 demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tessaro_cgi_exe tessaro_admin note_action_plugin demo_pictures
 	@scripts/serve-demo $(BUILD) $(DEMO_PORT)
+
+# The same demo on a throwaway PostgreSQL cluster, removed when it stops.
+demo-postgres: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tessaro_cgi_exe tessaro_admin note_action_plugin demo_pictures
+	@scripts/serve-demo $(BUILD) $(DEMO_PORT) --postgres
 
 # A release build of the programs alone, installed stripped under
 # $(DESTDIR)$(PREFIX): lib/tessaro/tessaro.cgi, bin/tessaro-admin,

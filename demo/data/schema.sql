@@ -1,9 +1,8 @@
 -- The demo portal's database: a small wholesaler of garden goods with its
--- customers, products, orders and invoices. Dates are ISO texts (YYYY-MM-DD),
--- amounts are in CZK. Names and codes are VARCHAR, so that lists can be
--- sorted by them; free notes are TEXT.
-PRAGMA foreign_keys = ON;
-
+-- customers, products, orders and invoices. Dates are DATE columns (ISO texts
+-- YYYY-MM-DD in SQLite), amounts are in CZK. Names and codes are VARCHAR, so that lists can be
+-- sorted by them; free notes are TEXT. The same text loads into SQLite and
+-- PostgreSQL (scripts/build-demo-site).
 CREATE TABLE customers (              -- zákazníci
   id          INTEGER PRIMARY KEY,
   name        VARCHAR(80) NOT NULL,       -- company name

@@ -14,6 +14,7 @@
 #include <sqlucode.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "db/database_error.h"
@@ -31,6 +32,13 @@ void* DriverManager() {
     // character type locale becomes UTF-8 before it is loaded: only that
     // category, and only here, since nothing else in the program depends on
     // it and setting it costs every request that never opens a database.
+    // Some drivers read the locale from the environment themselves: the
+    // PostgreSQL driver, connected through the narrow entry point, picks its
+    // client character set by setlocale(LC_CTYPE, ""), which also resets the
+    // process's. A web server hands a CGI program no LANG, which would give
+    // ASCII and fail on every Czech letter, so the environment names the same
+    // locale (LC_ALL, which wins over whatever else it holds).
+    setenv("LC_ALL", "C.UTF-8", 1);
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::string reasons;
     for (const char* name : kDriverManagers) {

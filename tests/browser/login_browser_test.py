@@ -91,17 +91,21 @@ def report_failure(what, error, driver):
             print("page at failure:", driver.page_source[:2000], file=sys.stderr)
         except Exception:
             pass
-    print("0 passed, 1 failed")
-    return 1
 
 
-def serve_demo(cgi, source, work, processes):
+def serve_demo(cgi, source, work, processes, postgres=False):
     """Builds the demo folder in WORK with scripts/build-demo-site and serves it
     with lighttpd on a free port (the server joins PROCESSES); the portal's
-    address."""
+    address. With POSTGRES its database is on a throwaway PostgreSQL cluster
+    (scripts/pg-test-cluster), which goes away when this process ends."""
     portal = os.path.join(work, "site")
     build_dir = os.path.dirname(os.path.abspath(cgi))
-    subprocess.run([os.path.join(source, "scripts", "build-demo-site"), build_dir, portal], check=True,
+    database = []
+    if postgres:
+        reply = subprocess.run([os.path.join(source, "scripts", "pg-test-cluster"), "start", str(os.getpid())],
+                               check=True, stdout=subprocess.PIPE, text=True).stdout.split()
+        database = ["--postgres", reply[1]]
+    subprocess.run([os.path.join(source, "scripts", "build-demo-site"), build_dir, portal] + database, check=True,
                    stdout=subprocess.DEVNULL)
     web_port = free_port()
     processes.append(subprocess.Popen(
@@ -136,6 +140,13 @@ def run_demo_journey(what, journey):
     portal served from the program and source folders given as --cgi and
     --source, logged in as the salesperson; prints the outcome and returns
     the exit code."""
+    return run_demo_journeys(what, [journey])
+
+
+def run_demo_journeys(what, journeys, postgres=False):
+    """Runs each of JOURNEYS in turn as run_demo_journey does, against one
+    demo portal (on PostgreSQL with POSTGRES), logging in anew before each.
+    A journey sees the records as the ones before it left them."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--cgi", required=True)
     parser.add_argument("--source", required=True)
@@ -145,17 +156,27 @@ def run_demo_journey(what, journey):
     profile = tempfile.mkdtemp(prefix="tessaro-chrome-")
     processes = []
     driver = None
+    passed = failed = 0
     try:
-        portal_url = serve_demo(args.cgi, args.source, work, processes)
+        portal_url = serve_demo(args.cgi, args.source, work, processes, postgres)
         driver = start_browser(profile)
-        log_in(driver, portal_url, "kriz", "obchod")
-        journey(driver, portal_url)
-        print("1 passed, 0 failed")
-        return 0
-    except Exception as error:  # report and fail
-        return report_failure(what, error, driver)
+        for journey in journeys:
+            try:
+                # A fresh visitor: the last journey's login would skip the form.
+                driver.delete_all_cookies()
+                log_in(driver, portal_url, "kriz", "obchod")
+                journey(driver, portal_url)
+                passed += 1
+            except Exception as error:  # report, go on with the next journey
+                report_failure(f"{what} ({journey.__module__})" if len(journeys) > 1 else what, error, driver)
+                failed += 1
+    except Exception as error:  # no portal or no browser: nothing ran
+        report_failure(what, error, driver)
+        failed = len(journeys) - passed
     finally:
         clean_up(driver, processes, [work, profile])
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 else 1
 
 
 def clean_up(driver, processes, folders):
@@ -221,7 +242,9 @@ def main():
         print("1 passed, 0 failed")
         return 0
     except Exception as error:  # report and fail
-        return report_failure("login", error, driver)
+        report_failure("login", error, driver)
+        print("0 passed, 1 failed")
+        return 1
     finally:
         clean_up(driver, processes, [portal, profile])
 
