@@ -126,6 +126,7 @@ TEST_F(LoginBridge, TheAnswersThatLogInAndThoseThatDoNot) {
       {"nonjson", ""},       // an HTML page
       {"trailing", ""},      // strict JSON: nothing after the object
       {"huge", ""},          // over 1 MiB, though it names jan
+      {"hugestream", ""},    // the same without announcing its length
       {"redirect", ""},      // redirects are not followed
       {"unknown-token", ""}  // the bridge's own refusal
   };

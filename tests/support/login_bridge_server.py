@@ -56,10 +56,12 @@ class Bridge(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
-        body = ANSWERS.get(token, json.dumps({"err": 1}).encode())
+        unannounced = token == "hugestream"
+        body = ANSWERS.get("huge" if unannounced else token, json.dumps({"err": 1}).encode())
         self.send_response(200)
         self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(body)))
+        if not unannounced:  # else the body ends where the connection does
+            self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         try:
             self.wfile.write(body)
