@@ -171,6 +171,16 @@ TEST_F(LoginBridge, NoTokenNoOptionsOrALogoutLeaveTheBridgeUnasked) {
   EXPECT_EQ(ReadFile(query_log), before);
 }
 
+TEST_F(LoginBridge, ProxiesNamedInTheEnvironmentAreNotUsed) {
+  // A request's "Proxy:" header arrives as HTTP_PROXY; none of these may
+  // divert the question to a proxy (here one that is not there).
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(FreePort());
+  CgiResponse r = site->Get("/main", "token=jan",
+                            {{"HTTP_COOKIE", kSession}, {"HTTP_PROXY", nowhere}, {"http_proxy", nowhere},
+                             {"ALL_PROXY", nowhere}, {"all_proxy", nowhere}});
+  ExpectLoggedIn(r, FormLoginAccount("jan", "heslo"), "proxy variables");
+}
+
 TEST_F(LoginBridge, AnAddressWithoutSchemeIsAskedOverHttp) {
   // Any bridge_url mentioning "http" is an address; this one lacks the scheme.
   UseBridge("127.0.0.1:" + std::to_string(port) + "/http-bridge", "token", "t");
