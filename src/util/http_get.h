@@ -2,6 +2,7 @@
 // service a small question while a visitor waits.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace tessaro {
