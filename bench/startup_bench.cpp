@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
   }
   std::FILE* ini = std::fopen((dir + "/tessaro0.ini").c_str(), "w");
   if (ini) std::fclose(ini);
+  // The data folder, where every start writes its log.
+  std::filesystem::create_directory(dir + "/qmxdata");
   std::string qmxdata = "QMXDATA=" + dir + "/qmxdata";
   const char* env[] = {"SERVER_PROTOCOL=HTTP/1.1",
                        "REQUEST_METHOD=GET",

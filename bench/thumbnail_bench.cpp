@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
   std::filesystem::copy_file(build + "/tessaro.cgi", program);
   std::filesystem::copy_file(build + "/bench/hello_cgi", hello);
   std::filesystem::create_directories(dir + "/templates");
+  std::filesystem::create_directories(dir + "/qmxdata");
   Write(dir + "/tessaro0.ini", "[OPTIONS]\npath_to_templates=templates\npgLOGIN=login.html\npgLOGOK=logok.html\n");
   Write(dir + "/templates/login.html", "LOGIN\n");
   Write(dir + "/templates/logok.html", "OK\n");

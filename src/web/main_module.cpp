@@ -20,6 +20,7 @@
 #include "util/exception.h"
 #include "util/module_path.h"
 #include "util/text.h"
+#include "web/login_bridge.h"
 #include "web/session_cookies.h"
 #include "web/tessaro_options.h"
 #include "web/user_cookie.h"
@@ -73,6 +74,14 @@ std::string TmainModule::UserCookieFor(const TUserAccount& account, bool persist
   TTessaroOptions& options = *PortalOptions();
   const int64_t expiry = UserCookieExpiry(persistent, options.cookie_expires, Date(), std::time(nullptr));
   return UserCookieValue(account, expiry, UserCookieKey(options.user_cookie_key));
+}
+
+bool TmainModule::BridgeLogin(TWebRequest& request, std::string& user_id) {
+  user_id.clear();
+  TTessaroOptions* options = PortalOptions();
+  const TUserAccount* account = options != nullptr ? BridgeAccount(*options, request) : nullptr;
+  if (account != nullptr) user_id = UserCookieFor(*account, false);
+  return account != nullptr;
 }
 
 TTessaroOptions* TmainModule::PortalOptions() { return dynamic_cast<TTessaroOptions*>(GetOptions()); }

@@ -24,6 +24,9 @@ class TmainModule : public TWModule {
   std::unique_ptr<TLoginContext> CreateLoginContext(TWebRequest& request, TWebResponse& response, bool from_login_form,
                                                     TWebAppOptions* options) override;
   void ShowError(bool czech, const std::exception& error, TWebResponse& response) override;
+  // The account the login bridge names (login_bridge.h) logs in for this
+  // browser session.
+  bool BridgeLogin(TWebRequest& request, std::string& user_id) override;
 
   // The user cookie value that logs `account` in: persistent for "remember
   // me", else for a browser session. The login form and the login bridge

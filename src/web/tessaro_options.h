@@ -37,9 +37,12 @@ class TTessaroOptions : public TPublished<TTessaroOptions, TWebAppOptions> {
   int AccountsRefreshInterval = 0;      // accepted and kept; nothing depends on it
   TStrings BlackBoard_AllUsers;         // notice on the login form
   TStrings BlackBoard_RegisteredUsers;  // notice on the main page
-  std::string bridge_in_param;          // login bridge: parameter of the answer
-  std::string bridge_url;               // login bridge: address asked
-  std::string bridge_url_param;         // login bridge: parameter of the request
+  int bridge_connect_timeout = 3;       // login bridge: seconds to reach the bridge
+  std::string bridge_in_param;          // login bridge: query field holding the visitor's token
+  std::string bridge_proxy;             // login bridge: proxy to ask through, "" = directly
+  int bridge_timeout = 5;               // login bridge: seconds for the whole answer
+  std::string bridge_url;               // login bridge: address asked, or a file holding the answer
+  std::string bridge_url_param;         // login bridge: parameter of the address carrying the token
   std::string class_aktivni;            // CSS class of the active menu entry
   std::string class_detailhref;         // CSS class of detail links
   std::string class_evenrow;            // CSS class of even table rows

@@ -205,6 +205,7 @@ def main():
     try:
         os.symlink(os.path.abspath(args.cgi), os.path.join(portal, "tessaro.cgi"))
         os.makedirs(os.path.join(portal, "templates"))
+        os.makedirs(os.path.join(portal, "qmxdata"))  # the data folder every start writes to
         with open(os.path.join(portal, "tessaro0.ini"), "w") as f:
             f.write("[OPTIONS]\npath_to_templates=templates\npgLOGIN=login.html\npgLOGOK=logok.html\n"
                     "bad_login=Wrong name or password\n")

@@ -69,6 +69,8 @@ Deployment::Deployment() {
   std::filesystem::create_symlink(BuiltCgiPath(), CgiPath());
   // The settings defaults file must exist; tests overwrite it as they need.
   WriteFile("tessaro0.ini", "[OPTIONS]\n");
+  // The data folder a deployment needs before the program starts at all.
+  std::filesystem::create_directory(dir_ + "/qmxdata");
 }
 
 Deployment::~Deployment() {

@@ -14,8 +14,8 @@ namespace tessaro::testing {
 
 class Deployment {
  public:
-  // Creates a fresh folder under the system's temporary folder and links the
-  // built executable into it as tessaro.cgi.
+  // Creates a fresh folder under the system's temporary folder, links the
+  // built executable into it as tessaro.cgi and makes its data folder qmxdata/.
   Deployment();
   ~Deployment();
   Deployment(const Deployment&) = delete;

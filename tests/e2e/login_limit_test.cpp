@@ -70,7 +70,7 @@ TEST_F(LoginLimit, NineWrongGuessesStillLetTheRightPasswordIn) {
 }
 
 TEST_F(LoginLimit, AnUnusableDataFolderLeavesLoginsUnlimitedAndSaysSo) {
-  d.WriteFile("qmxdata", "a file where the folder should be");
+  std::filesystem::create_directory(d.Dir() + "/qmxdata/loginfail.dat");
   for (int i = 0; i < 11; ++i) Login("jan", "guess", "192.0.2.9");
   CgiResponse r = Login("jan", "heslo", "192.0.2.9");
   EXPECT_TRUE(LoggedIn(r));

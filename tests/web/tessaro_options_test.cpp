@@ -30,7 +30,8 @@ TEST(TessaroOptionsTest, KeysAndTheirValuesAfterConstruction) {
     if (TWebAppOptions::ClassProperties().Find(property->Name()) == nullptr) own.push_back(property->Name());
   EXPECT_EQ(own, (std::vector<std::string>{
                      "AccountsRefreshInterval", "BlackBoard_AllUsers", "BlackBoard_RegisteredUsers",
-                     "bridge_in_param", "bridge_url", "bridge_url_param", "class_aktivni", "class_detailhref",
+                     "bridge_connect_timeout", "bridge_in_param", "bridge_proxy", "bridge_timeout", "bridge_url",
+                     "bridge_url_param", "class_aktivni", "class_detailhref",
                      "class_evenrow", "class_submitbutton", "class_tablefoot", "class_tablehead",
                      "cpu_time_limit",
                      "default_jpeg_image", "detail_link_text", "detail_target", "EMAIL_Bcc_Enable", "EMAIL_Bcc_To",
@@ -45,7 +46,7 @@ TEST(TessaroOptionsTest, KeysAndTheirValuesAfterConstruction) {
   TStrings written;
   WritePublishedToStrings(options, written, true);
   EXPECT_EQ(written.Items(), (std::vector<std::string>{
-                                 "AccountsRefreshInterval=0", "cookie_expires=1", "cpu_time_limit=30", "EMAIL_Bcc_Enable=0",
+                                 "AccountsRefreshInterval=0", "bridge_connect_timeout=3", "bridge_timeout=5", "cookie_expires=1", "cpu_time_limit=30", "EMAIL_Bcc_Enable=0",
                                  "header_csp_frame_ancestors=1", "header_frame_options=1", "header_nosniff=1",
                                  "header_referrer_policy=1", "initial_table_rows=25", "list_img_height=40", "list_img_width=40", "Port=0",
                                  "SMTPAuthType=1", "SMTPPort=25", "SSLPort=0", "UploadStreamSizeLimit=0"}));
