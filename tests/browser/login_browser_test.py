@@ -95,14 +95,16 @@ def report_failure(what, error, driver):
     return 1
 
 
-def serve_demo(cgi, source, work, processes):
+def serve_demo(cgi, source, work, processes, prepare=None):
     """Builds the demo folder in WORK with scripts/build-demo-site and serves it
     with lighttpd on a free port (the server joins PROCESSES); the portal's
-    address."""
+    address. prepare(folder), when given, runs between the two."""
     portal = os.path.join(work, "site")
     build_dir = os.path.dirname(os.path.abspath(cgi))
     subprocess.run([os.path.join(source, "scripts", "build-demo-site"), build_dir, portal], check=True,
                    stdout=subprocess.DEVNULL)
+    if prepare:
+        prepare(portal)
     web_port = free_port()
     processes.append(subprocess.Popen(
         [os.path.join(source, "scripts", "serve"), portal, str(web_port), "--foreground"],

@@ -3,7 +3,8 @@
 
 Started by the mail tests and by the demo. It listens on a loopback port
 (a free one unless --port is given), prints "PORT <n>" on standard output
-once it accepts connections, and writes each accepted mail to the folder:
+(or writes <n> into the file --port-file names) once it accepts
+connections, and writes each accepted mail to the folder:
 <n>.eml holds the message bytes as they arrived (after SMTP's dot-unstuffing),
 <n>.env the envelope, "MAIL FROM:<...>" and one "RCPT TO:<...>" per line.
 
@@ -63,6 +64,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dir", required=True)
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--port-file")
     parser.add_argument("--starttls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--auth")
     parser.add_argument("--reject-rcpt")
@@ -90,7 +92,13 @@ def main():
     loop = asyncio.new_event_loop()
     server = loop.run_until_complete(
         loop.create_server(lambda: SMTP(keeper, **options), "127.0.0.1", args.port))
-    print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
+    port = server.sockets[0].getsockname()[1]
+    if args.port_file:
+        with open(args.port_file + ".part", "w") as f:
+            f.write("%d\n" % port)
+        os.replace(args.port_file + ".part", args.port_file)
+    else:
+        print("PORT %d" % port, flush=True)
     try:
         loop.run_forever()
     except KeyboardInterrupt:
