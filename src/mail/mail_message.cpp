@@ -16,6 +16,7 @@ namespace {
 constexpr size_t kMaxLineBytes = 998;    // SMTP's limit for a line without CR LF
 constexpr size_t kMaxEncodedWord = 75;   // RFC 2047's limit for one encoded word
 constexpr size_t kMaxAddressBytes = 254;
+constexpr size_t kMaxPlainHeaderText = 900;  // leaves room for the header's name
 
 bool IsAtext(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -52,9 +53,12 @@ bool IsDomain(std::string_view domain) {
   return true;
 }
 
-bool IsAscii(std::string_view text) {
+// Text that can stand in a header as it is: printable ASCII, short enough
+// that the header line stays within SMTP's limit without folding.
+bool IsPlainHeaderText(std::string_view text) {
+  if (text.size() > kMaxPlainHeaderText) return false;
   for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
   return true;
 }
 
@@ -110,7 +114,7 @@ std::string WithCrLfLineBreaks(std::string_view text) {
 }
 
 std::string EncodeHeaderText(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
+  if (IsPlainHeaderText(utf8)) return std::string(utf8);
   static constexpr std::string_view kOpen = "=?UTF-8?B?", kClose = "?=";
   // Base64 makes 4 characters of 3 bytes: 45 bytes give 60, which with the
   // 12 of the frame stays within one word's limit.

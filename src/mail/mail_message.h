@@ -23,9 +23,10 @@ bool IsMailAddress(std::string_view text);
 // `text` with every line break (CR LF, lone CR, lone LF) as CR LF.
 std::string WithCrLfLineBreaks(std::string_view text);
 
-// A header value: ASCII text as it is; text with other bytes as RFC 2047
-// encoded words ("=?UTF-8?B?...?="), each at most 75 characters, split only
-// between whole characters and folded onto continuation lines.
+// A header value: printable ASCII text of up to 900 characters as it is;
+// other text (accents, control characters, longer text) as RFC 2047 encoded
+// words ("=?UTF-8?B?...?="), each at most 75 characters, split only between
+// whole characters and folded onto continuation lines.
 std::string EncodeHeaderText(std::string_view utf8);
 
 // `body` (CR LF line breaks) as quoted-printable with soft breaks, lines of

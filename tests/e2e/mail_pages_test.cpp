@@ -125,7 +125,9 @@ class MailPages : public ImportedPortalSuite<MailPages> {
   void TearDown() override { WriteIni({}); }
 
   static CgiResponse Post(const std::string& path, const std::string& body, const std::string& cookies = "") {
-    return site->Post(path, body, "application/x-www-form-urlencoded", VisitorEnv(cookies));
+    CgiResponse r = site->Post(path, body, "application/x-www-form-urlencoded", VisitorEnv(cookies));
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    return r;
   }
   static std::string Code(int days_back) {
     return std::to_string(SessionCode(kSessionId, static_cast<int32_t>(Date()) - days_back));

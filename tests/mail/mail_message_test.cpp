@@ -28,6 +28,9 @@ TEST(MailMessage, LineBreaksBecomeCrLf) {
 // never split a character, so each decodes on its own.
 TEST(MailMessage, NonAsciiHeaderTextIsEncodedInWholeCharacters) {
   EXPECT_EQ(EncodeHeaderText("Registrace"), "Registrace");
+  EXPECT_EQ(EncodeHeaderText("a\tb"), "=?UTF-8?B?" + Base64Encode("a\tb") + "?=");
+  const std::string long_ascii(2000, 'x');  // folded too, so no header line grows past SMTP's limit
+  EXPECT_EQ(EncodeHeaderText(long_ascii).find(std::string(100, 'x')), std::string::npos);
   EXPECT_EQ(EncodeHeaderText("P\xc5\x99ihla\xc5\xa1ovac\xc3\xad \xc3\xba" "daje"),
             "=?UTF-8?B?" + Base64Encode("P\xc5\x99ihla\xc5\xa1ovac\xc3\xad \xc3\xba" "daje") + "?=");
   std::string long_text;
