@@ -58,8 +58,12 @@ std::string TTessaroFormToMail::ResultName(const std::string& success, const std
 
 std::string TTessaroFormToMail::ResultTemplate(const TWebAppOptions& options, const std::string& success,
                                                const std::string& failure) const {
-  const std::string name = ResultName(success, failure);
-  return name.empty() ? name : ResolveTemplatePath(options, name);
+  if (!Decided()) return "";
+  const std::string& name = Sent ? success : failure;
+  // No template for the outcome: the visitor still learns it, from the
+  // error page.
+  if (name.empty()) throw Exception(ResultText);
+  return ResolveTemplatePath(options, name);
 }
 
 std::string TTessaroFormToMail::ResultHTML() const { return HtmlEscape(ResultText); }

@@ -40,7 +40,8 @@ class TTessaroFormToMail : public TBaseImplementsIRequestAcceptPost {
   // request that posted nothing, else `success` or `failure`.
   std::string ResultName(const std::string& success, const std::string& failure) const;
   // That name resolved among the templates (ResolveTemplatePath): for the
-  // administrator's names in the options.
+  // administrator's names in the options. Raises Exception with the outcome
+  // when the outcome has no template.
   std::string ResultTemplate(const TWebAppOptions& options, const std::string& success,
                              const std::string& failure) const;
   // The outcome as page text (escaped).

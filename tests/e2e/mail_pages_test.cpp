@@ -199,6 +199,16 @@ TEST_F(MailPages, RegistrationFailuresNameTheirReason) {
   EXPECT_TRUE(NewMails().empty());
 }
 
+// A portal without a template for the outcome still tells it, on the
+// error page.
+TEST_F(MailPages, WithoutAResultTemplateTheOutcomeIsShownOnTheErrorPage) {
+  WriteIni({{"pgREGISTOK", ""}, {"pgREMINDFAIL", ""}});
+  EXPECT_EQ(Post("/Register", "jmeno=Jan&kod=" + Code(0)).body, "ERROR Registrace proběhla úspěšně\n");
+  EXPECT_EQ(Post("/Rem", "email=nikdo%40firma.test").body,
+            "ERROR Odeslání formuláře se nezdařilo: Přihlašovací účet s adresou nikdo@firma.test nebyl nalezen!\n");
+  EXPECT_EQ(NewMails().size(), 1u);
+}
+
 // Both accounts of one address (letter case aside) go into one mail to that
 // address; the page echoes the address escaped.
 TEST_F(MailPages, ReminderMailsEveryAccountOfTheAddress) {
