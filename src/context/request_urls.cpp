@@ -3,6 +3,8 @@
 // same portal works behind a proxy that terminates TLS.
 #include "context/request_urls.h"
 
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "cgi/web_request.h"
@@ -109,6 +111,37 @@ std::string ResolveTemplatePath(const TWebAppOptions& options, std::string_view 
   if (!absolute(path)) path = IncludeBackslash(NormalizePathSeparators(options.path_to_templates)) + path;
   if (!absolute(path)) path = ModuleDir() + path;
   return path;
+}
+
+namespace {
+
+// The canonical path of an existing file or folder; empty when there is none.
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+}  // namespace
+
+std::string VisitorTemplatePath(const TWebAppOptions& options, std::string_view name) {
+  const std::string relative = NormalizePathSeparators(name);
+  if (relative.empty() || relative[0] == '/' || relative.find('\0') != std::string::npos ||
+      relative.find(':') != std::string::npos)
+    return "";
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t slash = relative.find('/', start);
+    if (slash == std::string::npos) slash = relative.size();
+    if (relative.compare(start, slash - start, "..") == 0) return "";
+    start = slash + 1;
+  }
+  const std::string folder = RealPath(ResolveTemplatePath(options, ""));
+  const std::string file = RealPath(ResolveTemplatePath(options, relative));
+  if (folder.empty() || file.empty() || file.compare(0, folder.size() + 1, folder + "/") != 0) return "";
+  // The file itself, not only the name asked for, must be a page.
+  const size_t dot = file.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : LowerCase(file.substr(dot));
+  return extension == ".htm" || extension == ".html" ? file : std::string();
 }
 
 }  // namespace tessaro

@@ -38,4 +38,11 @@ std::string StripSystemFields(std::string_view query);
 // folder. "\" counts as a path separator.
 std::string ResolveTemplatePath(const TWebAppOptions& options, std::string_view name);
 
+// A template a visitor names (a form's result page): the path of an HTML
+// file (".htm", ".html") that really lies inside the templates folder, or
+// empty when the name is absolute, climbs with "..", leads out through a
+// symbolic link, names no such file or names another kind of file, which
+// could be a settings file of the portal.
+std::string VisitorTemplatePath(const TWebAppOptions& options, std::string_view name);
+
 }  // namespace tessaro

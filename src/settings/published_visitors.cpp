@@ -216,4 +216,14 @@ void ReadPublishedFromStrings(TPublishedObject& object, const TStrings& list, bo
   AcceptVisitor(object, visitor);
 }
 
+void TStripPublishedNamesVisitor::Visit(TPublishedObject&, const TPublishedProperty&, const std::string& name,
+                                        TPropertyKind) {
+  for (int i = list_.IndexOfName(name); i >= 0; i = list_.IndexOfName(name)) list_.Delete(static_cast<size_t>(i));
+}
+
+void StripPublishedNames(TPublishedObject& object, TStrings& list) {
+  TStripPublishedNamesVisitor visitor(list);
+  AcceptVisitor(object, visitor);
+}
+
 }  // namespace tessaro

@@ -94,6 +94,19 @@ class tReadStringsVisitor : public tPublishedPropertyVisitor {
   bool include_lists_;    // whether string lists are read
 };
 
+// Removes from a name=value list the entries named like a property of the
+// object (letter case ignored): every such entry, so that a name sent twice
+// does not slip through. Kinds of all sorts count.
+class TStripPublishedNamesVisitor : public tPublishedPropertyVisitor {
+ public:
+  explicit TStripPublishedNamesVisitor(TStrings& list) : list_(list) {}
+  void Visit(TPublishedObject& object, const TPublishedProperty& property, const std::string& name,
+             TPropertyKind kind) override;
+
+ private:
+  TStrings& list_;  // the list entries are removed from
+};
+
 // Runs `visitor` over `object`: through the object's own Accept when it
 // implements IZNVisited, else through a temporary tZNImplementsVisited.
 void AcceptVisitor(TPublishedObject& object, tPublishedPropertyVisitor& visitor);
@@ -103,6 +116,7 @@ void AssignPublished(TPublishedObject& destination, const TPublishedObject& sour
 void ReadPublishedFromIni(TPublishedObject& object, const TZNKIniFile& ini, std::string_view section);
 void WritePublishedToStrings(const TPublishedObject& object, TStrings& list, bool include_lists);
 void ReadPublishedFromStrings(TPublishedObject& object, const TStrings& list, bool include_lists);
+void StripPublishedNames(TPublishedObject& object, TStrings& list);
 
 // Stores the text form of an ordinal: decimal digits that fit 64 bits, else a
 // value name of the property. Returns false, the property unchanged, when the

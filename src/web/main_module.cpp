@@ -12,8 +12,11 @@
 #include "pages/do_action_context.h"
 #include "pages/error_context.h"
 #include "pages/evidence_context.h"
+#include "pages/form_to_mail_context.h"
 #include "pages/image_context.h"
 #include "pages/main_page_context.h"
+#include "pages/registration_context.h"
+#include "pages/remind_context.h"
 #include "pages/show_detail_context.h"
 #include "pages/show_list_context.h"
 #include "util/datetime.h"
@@ -201,8 +204,8 @@ void TmainModule::mainModulewaImgAction(TWebRequest& request, TWebResponse& resp
     ShowError(true, error, response);
   }
 }
-void TmainModule::mainModulewaRegisterAction(TWebRequest&, TWebResponse& response, bool&) {
-  ShowUnavailablePage(true, response);
+void TmainModule::mainModulewaRegisterAction(TWebRequest& request, TWebResponse& response, bool&) {
+  RunPageContext(MakeContext<TTessaroRegistrationContext>(&request, GetOptions(), &response), request, response);
 }
 // A record action: runs once, then sends the content it produced or sends the
 // browser on. It never writes the trail cookies: the action is not a page.
@@ -226,11 +229,11 @@ void TmainModule::mainModulewaDoActionAction(TWebRequest& request, TWebResponse&
   else
     response.SendRedirect(action.ResultURL());
 }
-void TmainModule::mainModulewaRFormMailAction(TWebRequest&, TWebResponse& response, bool&) {
-  ShowUnavailablePage(true, response);
+void TmainModule::mainModulewaRFormMailAction(TWebRequest& request, TWebResponse& response, bool&) {
+  RunPageContext(MakeContext<TTessaroFormToMailContext>(&request, GetOptions(), &response), request, response);
 }
-void TmainModule::mainModulewaRemindAction(TWebRequest&, TWebResponse& response, bool&) {
-  ShowUnavailablePage(true, response);
+void TmainModule::mainModulewaRemindAction(TWebRequest& request, TWebResponse& response, bool&) {
+  RunPageContext(MakeContext<TTessaroRemindContext>(&request, GetOptions(), &response), request, response);
 }
 
 }  // namespace tessaro

@@ -89,6 +89,13 @@ class Visits:
 def visit_all(driver, portal_url, visits):
     # Before any login.
     visits.page("home", portal_url + "/Page")
+    visits.page("registration", portal_url + "/Page?ID=registrace")
+    visits.page("reminder", portal_url + "/Page?ID=pripominka")
+    # An address no account has: the failure page, without any mail sent.
+    type_into(driver, "#email", "nikdo@example.cz")
+    click(driver, "input[type=submit]")
+    WebDriverWait(driver, 30).until(lambda d: "nikdo@example.cz" in d.page_source)
+    visits.check("reminder-failed")
     visits.page("login", portal_url + "/main")
     type_into(driver, "input[name=USRNAME]", "ruzicka")
     type_into(driver, "input[name=PSWD]", "spatne")
@@ -112,6 +119,7 @@ def visit_all(driver, portal_url, visits):
     driver.delete_all_cookies()
     log_in(driver, portal_url, "kriz", "obchod")
     visits.page("main-salesperson", portal_url + "/main")
+    visits.page("question-form", portal_url + "/Page?ID=dotaz")
     visits.page("list-customers", portal_url + "/ShowList?ID=" + item(3))
     visits.page("list-orders", portal_url + "/ShowList?ID=" + item(4))
     visits.page("list-products", portal_url + "/ShowList?ID=" + item(5))

@@ -93,11 +93,12 @@ def report_failure(what, error, driver):
             pass
 
 
-def serve_demo(cgi, source, work, processes, postgres=False):
+def serve_demo(cgi, source, work, processes, postgres=False, prepare=None):
     """Builds the demo folder in WORK with scripts/build-demo-site and serves it
     with lighttpd on a free port (the server joins PROCESSES); the portal's
     address. With POSTGRES its database is on a throwaway PostgreSQL cluster
-    (scripts/pg-test-cluster), which goes away when this process ends."""
+    (scripts/pg-test-cluster), which goes away when this process ends.
+    prepare(folder), when given, runs between building and serving."""
     portal = os.path.join(work, "site")
     build_dir = os.path.dirname(os.path.abspath(cgi))
     database = []
@@ -107,6 +108,8 @@ def serve_demo(cgi, source, work, processes, postgres=False):
         database = ["--postgres", reply[1]]
     subprocess.run([os.path.join(source, "scripts", "build-demo-site"), build_dir, portal] + database, check=True,
                    stdout=subprocess.DEVNULL)
+    if prepare:
+        prepare(portal)
     web_port = free_port()
     processes.append(subprocess.Popen(
         [os.path.join(source, "scripts", "serve"), portal, str(web_port), "--foreground"],

@@ -121,6 +121,15 @@ TEST(PublishedVisitors, WritingAnEmptyValueRemovesTheName) {
   EXPECT_EQ(list.Values("Other"), "stays");
 }
 
+// Every entry named like a property goes, whatever its kind or letter case;
+// other names keep their order.
+TEST(PublishedVisitors, StrippingPublishedNamesLeavesOnlyOtherEntries) {
+  TSampleSettings s;
+  TStrings list{"name=Jan", "caption=x", "Count=1", "Lines=abc", "Caption=again", "note=a=b"};
+  StripPublishedNames(s, list);
+  EXPECT_EQ(list.Items(), (std::vector<std::string>{"name=Jan", "note=a=b"}));
+}
+
 TEST(PublishedVisitors, ReadingTextTakesWhatThePropertyCanHoldAndLeavesTheRest) {
   struct Case {
     const char* line;
