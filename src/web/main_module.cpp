@@ -13,6 +13,7 @@
 #include "pages/error_context.h"
 #include "pages/evidence_context.h"
 #include "pages/image_context.h"
+#include "pages/list_export_context.h"
 #include "pages/main_page_context.h"
 #include "pages/show_detail_context.h"
 #include "pages/show_list_context.h"
@@ -39,6 +40,7 @@ TmainModule::TmainModule() {
   AddAction("waDoAction", "/Action", TMethodType::Any, bind(&TmainModule::mainModulewaDoActionAction));
   AddAction("waRFormMail", "/f2m", TMethodType::Post, bind(&TmainModule::mainModulewaRFormMailAction));
   AddAction("waRemind", "/Rem", TMethodType::Any, bind(&TmainModule::mainModulewaRemindAction));
+  AddAction("waExportList", "/ExportList", TMethodType::Get, bind(&TmainModule::mainModulewaExportListAction));
 }
 
 void TmainModule::OnCreate() {
@@ -49,6 +51,7 @@ void TmainModule::OnCreate() {
   for (const char* name : {"waMain", "waShowList", "waShowDetail", "waShowImg", "waDoAction", "waRFormMail"})
     AddLoginPath(ActionPath(name), true);
   for (const char* name : {"waImg", "waDoAction", "waRFormMail"}) AddSessionPath(ActionPath(name));
+  AddLoginPath(ActionPath("waExportList"), true);
 }
 
 std::string TmainModule::Authenticate(TLoginContext& login) {
@@ -97,6 +100,7 @@ std::unique_ptr<TWebAppOptions> TmainModule::CreateOptions(std::unique_ptr<TWebA
   tessaro.ShowListPath = ActionPath("waShowList");
   tessaro.ShowDetailPath = ActionPath("waShowDetail");
   tessaro.DoActionPath = ActionPath("waDoAction");
+  tessaro.ExportListPath = ActionPath("waExportList");
   tessaro.Load(ModuleIniFileName());
   return options;
 }
@@ -222,6 +226,19 @@ void TmainModule::mainModulewaRFormMailAction(TWebRequest&, TWebResponse& respon
 }
 void TmainModule::mainModulewaRemindAction(TWebRequest&, TWebResponse& response, bool&) {
   ShowUnavailablePage(true, response);
+}
+
+// The list as a download: the list page's visitors and keys, the records
+// written while the response is sent.
+void TmainModule::mainModulewaExportListAction(TWebRequest& request, TWebResponse& response, bool&) {
+  std::unique_ptr<TTessaroListExportContext> context =
+      MakeContext<TTessaroListExportContext>(&request, GetOptions(), &response);
+  if (context->LoginNeeded() || !context->Valid()) {
+    context.reset();
+    ShowLoginPage(request, response);
+    return;
+  }
+  TTessaroListExportContext::Send(std::move(context), response);
 }
 
 }  // namespace tessaro
