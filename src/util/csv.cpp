@@ -43,11 +43,21 @@ void AppendCsvField(std::string& line, std::string_view value, bool first) {
   const bool quote = value.find_first_of("\";\r\n") != std::string_view::npos;
   if (quote) line += '"';
   if (neutralise) line += '\'';
-  for (char c : value) {
-    if (c == '"') line += '"';
-    line += c;
+  if (!quote) {
+    line += value;
+    return;
   }
-  if (quote) line += '"';
+  for (size_t from = 0;;) {
+    const size_t quote_at = value.find('"', from);
+    if (quote_at == std::string_view::npos) {
+      line += value.substr(from);
+      break;
+    }
+    line += value.substr(from, quote_at + 1 - from);
+    line += '"';
+    from = quote_at + 1;
+  }
+  line += '"';
 }
 
 }  // namespace tessaro
