@@ -11,6 +11,7 @@
 #include "cgi/web_response.h"
 #include "db/field_types.h"
 #include "db/odbc_dataset.h"
+#include "model/column_attribute.h"
 #include "model/evidence_item.h"
 #include "model/table_template.h"
 #include "pages/show_list_context.h"
@@ -135,7 +136,15 @@ void TTessaroListExportContext::PrepareContext() {
   ApplyColumnAttributes(*list_, item.ColumnAttributes);
 
   for (const TTableColumn* column : ShownListColumns(item.ProducerTemplate(), item.ColumnAttributes)) {
-    const std::string caption = Trim(column->Title.Caption);
+    std::string caption = Trim(column->Title.Caption);
+    // A link to a detail page, an action or a script shows the same text in
+    // every row (the caption, the portal's link text or none): no data. The
+    // one that shows the value itself exports the value.
+    if (const auto* attribute = item.ColumnAttributes.FindByFieldName(column->FieldName);
+        attribute != nullptr && attribute->LinkKind() >= 2 && !attribute->IsCheckbox()) {
+      if (!SameText(caption, "<FIELD>")) continue;
+      caption.clear();
+    }
     captions_.push_back(EncodeOutput(caption.empty() ? column->FieldName : caption));
     fields_.push_back(list_->FindField(column->FieldName));
   }

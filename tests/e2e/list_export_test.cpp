@@ -43,22 +43,24 @@ const char* const kPortalXml = R"(<?xml version="1.0" encoding="UTF-8"?>
                 <detApplicationRoleID>{22222222-0000-0000-0000-000000000001}</detApplicationRoleID>
                 <EvidenceName>Zboží "na/skladě"</EvidenceName>
                 <ParametrizedSelectClause Count="2">
-                  <Item0>select id, nazev, cena, naskladneno, poznamka, skupina from zbozi</Item0>
+                  <Item0>select id, nazev, cena, naskladneno, poznamka, skupina, 'Vyřídit' as akce from zbozi</Item0>
                   <Item1>where (:NAZEV is null or nazev like '%' || :NAZEV || '%') and (:SKUPINA is null or skupina = :SKUPINA) order by id</Item1>
                 </ParametrizedSelectClause>
-                <ColumnAttributes Count="4">
+                <ColumnAttributes Count="5">
                   <Item0><FieldName>id</FieldName><IsVisible>False</IsVisible><RowIdentifier>True</RowIdentifier></Item0>
                   <Item1><FieldName>nazev</FieldName></Item1>
                   <Item2><FieldName>cena</FieldName><DisplayFormat>#,##0.00</DisplayFormat></Item2>
                   <Item3><FieldName>skupina</FieldName><IsVisible>False</IsVisible></Item3>
+                  <Item4><FieldName>akce</FieldName><IDAction>{99999999-0000-0000-0000-000000000009}</IDAction></Item4>
                 </ColumnAttributes>
                 <ProducerTemplate>
-                  <Columns Count="5">
+                  <Columns Count="6">
                     <Item0><FieldName>id</FieldName><Title><Caption>Id</Caption></Title></Item0>
                     <Item1><FieldName>nazev</FieldName><Title><Caption>Název; zboží</Caption></Title></Item1>
                     <Item2><FieldName>cena</FieldName><Title><Caption>Cena</Caption></Title></Item2>
                     <Item3><FieldName>naskladneno</FieldName><Title><Caption>Naskladněno</Caption></Title></Item3>
                     <Item4><FieldName>poznamka</FieldName></Item4>
+                    <Item5><FieldName>akce</FieldName><Title><Caption>Vyřídit</Caption></Title></Item5>
                   </Columns>
                 </ProducerTemplate>
                 <ParamDefs ElementClass="TParamDef" Count="1">
@@ -147,7 +149,8 @@ class ListExport : public ImportedPortalSuite<ListExport> {
 };
 
 // Captions of the shown columns (a column without a caption is named by its
-// field), Czech dates and decimals without thousands, RFC 4180 quoting,
+// field; a record link that shows the same text in every row is no data),
+// Czech dates and decimals without thousands, RFC 4180 quoting,
 // formulas shown as text while numbers stay numbers, a null as nothing, and
 // the last line that says the cap of three records was reached.
 TEST_F(ListExport, WritesTheListAsCzechCsv) {
