@@ -17,7 +17,7 @@ const std::string kBom = "\xEF\xBB\xBF";
 const char* const kPortalXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <TessaroModel Format="1">
   <Definitions>
-    <Connection CommandTimeout="30" R_ConnectionString="Driver=SQLite3;Database=zbozi.db;NoCreat=1" RW_ConnectionString="" SupportsCatalogs="False"/>
+    <Connection CommandTimeout="30" R_ConnectionString="Driver=SQLite3;Database=zbozi.db;NoCreat=1;StepAPI=1" RW_ConnectionString="" SupportsCatalogs="False"/>
     <ApplicationTypes ElementClass="TApplicationType" Count="1">
       <ApplicationType>
         <InstanceID>{11111111-0000-0000-0000-000000000001}</InstanceID>
@@ -37,7 +37,23 @@ const char* const kPortalXml = R"(<?xml version="1.0" encoding="UTF-8"?>
             <InstanceID>{22222222-0000-0000-0000-000000000001}</InstanceID>
             <detApplicationTypeID>{11111111-0000-0000-0000-000000000001}</detApplicationTypeID>
             <RoleName>Skladník</RoleName>
-            <EvidenceItems ElementClass="TEvidenceItem" Count="1">
+            <EvidenceItems ElementClass="TEvidenceItem" Count="3">
+              <EvidenceItem>
+                <InstanceID>{33333333-0000-0000-0000-000000000003}</InstanceID>
+                <detApplicationRoleID>{22222222-0000-0000-0000-000000000001}</detApplicationRoleID>
+                <EvidenceName>Chybí</EvidenceName>
+                <ParametrizedSelectClause Count="1"><Item0>select * from chybi</Item0></ParametrizedSelectClause>
+              </EvidenceItem>
+              <EvidenceItem>
+                <InstanceID>{33333333-0000-0000-0000-000000000004}</InstanceID>
+                <detApplicationRoleID>{22222222-0000-0000-0000-000000000001}</detApplicationRoleID>
+                <EvidenceName>Přetečení</EvidenceName>
+                <ParametrizedSelectClause Count="1"><Item0>select nazev, case when id = 3 then abs(-9223372036854775807 - 1) else id end as cislo from zbozi order by id</Item0></ParametrizedSelectClause>
+                <ProducerTemplate><Columns Count="2">
+                  <Item0><FieldName>nazev</FieldName><Title><Caption>Název</Caption></Title></Item0>
+                  <Item1><FieldName>cislo</FieldName><Title><Caption>Číslo</Caption></Title></Item1>
+                </Columns></ProducerTemplate>
+              </EvidenceItem>
               <EvidenceItem>
                 <InstanceID>{33333333-0000-0000-0000-000000000001}</InstanceID>
                 <detApplicationRoleID>{22222222-0000-0000-0000-000000000001}</detApplicationRoleID>
@@ -94,7 +110,7 @@ const char* const kPortalXml = R"(<?xml version="1.0" encoding="UTF-8"?>
     </ApplicationTypes>
   </Definitions>
   <UserData>
-    <Connection CommandTimeout="60" R_ConnectionString="Driver=SQLite3;Database=zbozi.db;NoCreat=1" RW_ConnectionString=""/>
+    <Connection CommandTimeout="60" R_ConnectionString="Driver=SQLite3;Database=zbozi.db;NoCreat=1;StepAPI=1" RW_ConnectionString=""/>
     <UserAccounts ElementClass="TUserAccount" Count="1">
       <UserAccount>
         <InstanceID>{44444444-0000-0000-0000-000000000001}</InstanceID>
@@ -199,6 +215,22 @@ TEST_F(ListExport, RefusesVisitorsTheListRefuses) {
   }
   EXPECT_NE(Export("ID=" + kItem, kPortalTestSession).body.find("LOGIN FORM"), std::string::npos)
       << "nobody logged in";
+}
+
+// A list whose SQL fails gets the error page, not a download; one that
+// fails after its first records (SQLite reads them as they are asked for)
+// ends with a line that says the download is incomplete.
+TEST_F(ListExport, ADatabaseErrorIsNeverAQuietlyShortFile) {
+  CgiResponse missing = Export("ID=%7B33333333-0000-0000-0000-000000000003%7D");
+  EXPECT_EQ(missing.body.rfind("ERROR ", 0), 0u) << missing.body;
+  EXPECT_EQ(missing.Header("Content-Disposition"), "");
+
+  CgiResponse overflow = Export("ID=%7B33333333-0000-0000-0000-000000000004%7D");
+  EXPECT_EQ(overflow.body, kBom +
+                               "Název;Číslo\r\n"
+                               "Rýč;1\r\n"
+                               "Motyka;2\r\n"
+                               "Výpis byl přerušen chybou při čtení záznamů.\r\n");
 }
 
 // The list page links to the download of what it shows: its item, filters
