@@ -185,6 +185,13 @@ void TTessaroListExportContext::Send(std::unique_ptr<TTessaroListExportContext> 
   response.SetCustomHeader("Content-Disposition", "attachment; filename=\"" + context->AsciiFileName() +
                                                       "\"; filename*=UTF-8''" + context->EncodedFileName());
   response.SetContentStream(std::make_unique<TListExportStream>(std::move(context)));
+  // The stream and the context in it go once the response is out (or could
+  // not go out): no later page of this request may send its lines.
+  struct TDropStream {
+    TWebResponse& response;
+    ~TDropStream() { response.SetContentStream(nullptr); }
+  } drop{response};
+  response.SendResponse();
 }
 
 void TTessaroListExportContext::AppendCaptions(std::string& out) const {

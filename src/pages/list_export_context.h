@@ -33,9 +33,9 @@ class TTessaroListExportContext : public TPublished<TTessaroListExportContext, T
   // A download is no page of the visitor's trail.
   bool KeepsHistory() const override { return false; }
 
-  // Sets the download's headers on `response` and hands it the CSV as a
-  // stream that owns `context`: the records are read and formatted while the
-  // response is written.
+  // Sends the download: the headers, then the CSV as a stream that owns
+  // `context`, so that the records are read and formatted while the
+  // response is written. The context is gone when this returns.
   static void Send(std::unique_ptr<TTessaroListExportContext> context, TWebResponse& response);
 
   // The download's file name from the item's name: plain ASCII letters,

@@ -22,7 +22,6 @@ class TTableTemplate;
 class TZNKHTMLTableColumnAttributes;
 class TShowListTableContext;
 class TRecordCellRenderer;
-
 class TDataSet;
 class TTableColumn;
 
