@@ -5,6 +5,7 @@
 // pictures and other binary values are left empty.
 #include "pages/list_export_context.h"
 
+#include <algorithm>
 #include <istream>
 #include <streambuf>
 
