@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "cgi/url_encoding.h"
 #include "cgi/web_request.h"
 #include "context/html_helpers.h"
 #include "context/request_urls.h"
@@ -42,12 +43,8 @@ class TShowListTableContext : public TBaseImplementsIRequestTableContext {
   void PrepareColumns(TZNKTableProducer& producer) override {
     std::vector<THTMLTableColumn>& columns = producer.Columns();
     columns.clear();
-    const TTableColumns& source = page_.ProducerTemplate().Columns;
-    const TZNKHTMLTableColumnAttributes& attributes = page_.ListColumnAttributes();
-    for (size_t i = 0; i < source.Count(); ++i) {
-      const TTableColumn& from = source[i];
-      if (const auto* attribute = attributes.FindByFieldName(from.FieldName); attribute && !attribute->IsVisible)
-        continue;
+    for (const TTableColumn* shown : ShownListColumns(page_.ProducerTemplate(), page_.ListColumnAttributes())) {
+      const TTableColumn& from = *shown;
       THTMLTableColumn& column = producer.AddColumn(from.FieldName);
       column.Align = static_cast<THTMLAlign>(from.Align);
       column.VAlign = static_cast<THTMLVAlign>(from.VAlign);
@@ -102,16 +99,6 @@ bool IsUnsortable(TFieldType type) {
   }
 }
 
-// Gives every field of `data_set` that has an attribute of its name the
-// attribute's display format, Boolean texts and precision.
-void ApplyColumnAttributes(TDataSet& data_set, const TZNKHTMLTableColumnAttributes& attributes) {
-  for (int i = 0; i < data_set.FieldCount(); ++i) {
-    TField* field = data_set.Field(i);
-    if (field == nullptr) continue;
-    if (const auto* attribute = attributes.FindByFieldName(field->FieldName())) attribute->AssignToField(*field);
-  }
-}
-
 // The tag's parameters as attributes of a fieldset: each a blank, its name,
 // "=" and its value, quoted unless it is empty, a number or quoted already.
 std::string FieldsetAttributes(const TStrings& params) {
@@ -122,6 +109,49 @@ std::string FieldsetAttributes(const TStrings& params) {
 }
 
 }  // namespace
+
+void ApplyColumnAttributes(TDataSet& data_set, const TZNKHTMLTableColumnAttributes& attributes) {
+  for (int i = 0; i < data_set.FieldCount(); ++i) {
+    TField* field = data_set.Field(i);
+    if (field == nullptr) continue;
+    if (const auto* attribute = attributes.FindByFieldName(field->FieldName())) attribute->AssignToField(*field);
+  }
+}
+
+void ApplyListSorting(TOdbcDataSet& list, const TStrings& request_fields) {
+  // Sorting names fields of the list only: the request never reaches SQL.
+  std::string keys;
+  for (int n = 0; n <= 9; ++n) {
+    const std::string name = request_fields.Values("sort_by" + std::to_string(n));
+    const TField* field = name.empty() ? nullptr : list.FindField(name);
+    if (field == nullptr) continue;
+    if (!keys.empty()) keys += ",";
+    keys += field->FieldName();
+    if (!request_fields.Values("sort_desc" + std::to_string(n)).empty()) keys += " DESC";
+  }
+  if (keys.empty()) return;
+  list.SetTextCompare(&AnsiCompareStr);
+  list.SetIndexFieldNames(keys);
+}
+
+bool RequestSortsList(const TStrings& request_fields) {
+  for (int n = 0; n <= 9; ++n)
+    if (!request_fields.Values("sort_by" + std::to_string(n)).empty()) return true;
+  return false;
+}
+
+std::vector<const TTableColumn*> ShownListColumns(const TTableTemplate& table,
+                                                  const TZNKHTMLTableColumnAttributes& attributes) {
+  std::vector<const TTableColumn*> shown;
+  const TTableColumns& columns = table.Columns;
+  for (size_t i = 0; i < columns.Count(); ++i) {
+    const TTableColumn& column = columns[i];
+    if (const auto* attribute = attributes.FindByFieldName(column.FieldName); attribute && !attribute->IsVisible)
+      continue;
+    shown.push_back(&column);
+  }
+  return shown;
+}
 
 TTessaroShowListContext::TTessaroShowListContext(TWebRequest* request, TWebAppOptions* options, TWebResponse* response)
     : TPublished(request, options, response) {}
@@ -189,21 +219,7 @@ void TTessaroShowListContext::PrepareContext() {
   }
   if (const std::string sql = Trim(ListSql().Text()); !sql.empty()) {
     list_ = OpenDataSet(sql, clUseClient, ctStatic);
-    // Sorting names fields of the list only: the request never reaches SQL.
-    const TStrings& fields = RequestFields();
-    std::string keys;
-    for (int n = 0; n <= 9; ++n) {
-      const std::string name = fields.Values("sort_by" + std::to_string(n));
-      const TField* field = name.empty() ? nullptr : list_->FindField(name);
-      if (field == nullptr) continue;
-      if (!keys.empty()) keys += ",";
-      keys += field->FieldName();
-      if (!fields.Values("sort_desc" + std::to_string(n)).empty()) keys += " DESC";
-    }
-    if (!keys.empty()) {
-      list_->SetTextCompare(&AnsiCompareStr);
-      list_->SetIndexFieldNames(keys);
-    }
+    ApplyListSorting(*list_, RequestFields());
     ApplyColumnAttributes(*list_, ListColumnAttributes());
   }
   auto table = std::make_unique<TShowListTableContext>(*this, summary_.get(), list_.get());
@@ -297,6 +313,27 @@ std::vector<const TParamDef*> TTessaroShowListContext::FilterParams() const {
 
 std::string TTessaroShowListContext::FormAction() const {
   return Request() != nullptr && Options() != nullptr ? PageURL(*Request(), *Options()) : std::string();
+}
+
+std::string TTessaroShowListContext::ExportURL() {
+  const TTessaroOptions* options = PortalOptions();
+  if (options == nullptr) return "";
+  // The download sees the values the list's SQL saw and its sort keys; only
+  // the paging and the page's own keys stay behind.
+  static const std::vector<std::string> kSkipped = {"id",           "item_no",         "page_no", "rows",
+                                                    "actionresult", "locationreferer", "logout"};
+  std::string url = BaseURL("", false) + options->ExportListPath + "?ID=" + UrlEncodeText(ID);
+  const TStrings& fields = RequestFields();
+  for (size_t i = 0; i < fields.Count(); ++i) {
+    const std::string name = fields.Names(i);
+    const std::string value = fields.ValueFromIndex(i);
+    const std::string lower = LowerCase(name);
+    if (value.empty() || lower.starts_with("btn_") ||
+        std::find(kSkipped.begin(), kSkipped.end(), lower) != kSkipped.end())
+      continue;
+    url += "&" + UrlEncodeText(name) + "=" + UrlEncodeText(value);
+  }
+  return url;
 }
 
 std::string TTessaroShowListContext::CarriedFields(const std::vector<std::string>& skipped,
@@ -456,6 +493,8 @@ void TTessaroShowListContext::HTMLTag(TCustomPageProducer& sender, TTag kind, co
       replaceText = EvidenceListHTML(options->ShowListPath, EvidenceItem()->EffectiveName());
   } else if (SameText(tagName, "tag_evidence_name")) {
     replaceText = EvidenceItem()->EffectiveName();  // the administrator's text, as in the menu
+  } else if (SameText(tagName, "tag_export_link") && DetailPage() == nullptr) {
+    replaceText = HtmlAttributeEscape(ExportURL());
   }
 }
 

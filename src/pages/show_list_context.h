@@ -22,6 +22,21 @@ class TTableTemplate;
 class TZNKHTMLTableColumnAttributes;
 class TShowListTableContext;
 class TRecordCellRenderer;
+class TDataSet;
+class TTableColumn;
+
+// Gives every field of `data_set` that has an attribute of its name the
+// attribute's display format, Boolean texts and precision.
+void ApplyColumnAttributes(TDataSet& data_set, const TZNKHTMLTableColumnAttributes& attributes);
+// Sorts the client-side `list` by the request's keys sort_by0 ... sort_by9
+// (each descending when its sort_descN has a value), in Czech text order.
+// Only names of the list's own fields count; any other value is ignored.
+void ApplyListSorting(TOdbcDataSet& list, const TStrings& request_fields);
+// Whether the request names any sort key at all.
+bool RequestSortsList(const TStrings& request_fields);
+// The columns of `table` a list shows: those no attribute hides.
+std::vector<const TTableColumn*> ShownListColumns(const TTableTemplate& table,
+                                                  const TZNKHTMLTableColumnAttributes& attributes);
 
 class TTessaroShowListContext : public TPublished<TTessaroShowListContext, TTessaroEvidenceContext> {
  public:
@@ -44,6 +59,10 @@ class TTessaroShowListContext : public TPublished<TTessaroShowListContext, TTess
 
   // The page's address (base URL with the script, then the path info).
   std::string FormAction() const;
+  // The address of the list's download ("tag_export_link"): the item, the
+  // request's values but the paging's, the buttons' and the page's own keys,
+  // each URL-encoded; plain text. A detail page has no download.
+  std::string ExportURL();
 
   // Where the page's definitions come from: the item's for the list page.
   virtual const TStrings& ListSql() const;

@@ -116,6 +116,9 @@ int ComparePass(std::string_view a, std::string_view b, Weight weight) {
 }  // namespace
 
 int AnsiCompareStr(std::string_view a, std::string_view b) {
+  // Sorting a long list compares many equal texts (a column of few values):
+  // they are equal in every pass.
+  if (a == b) return 0;
   if (int r = ComparePass(a, b, [](const TWeights& w) { return w.primary; })) return r;
   if (int r = ComparePass(a, b, [](const TWeights& w) { return w.accent; })) return r;
   if (int r = ComparePass(a, b, [](const TWeights& w) { return w.case_rank; })) return r;

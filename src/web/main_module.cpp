@@ -14,6 +14,7 @@
 #include "pages/evidence_context.h"
 #include "pages/form_to_mail_context.h"
 #include "pages/image_context.h"
+#include "pages/list_export_context.h"
 #include "pages/main_page_context.h"
 #include "pages/registration_context.h"
 #include "pages/remind_context.h"
@@ -43,6 +44,7 @@ TmainModule::TmainModule() {
   AddAction("waDoAction", "/Action", TMethodType::Any, bind(&TmainModule::mainModulewaDoActionAction));
   AddAction("waRFormMail", "/f2m", TMethodType::Post, bind(&TmainModule::mainModulewaRFormMailAction));
   AddAction("waRemind", "/Rem", TMethodType::Any, bind(&TmainModule::mainModulewaRemindAction));
+  AddAction("waExportList", "/ExportList", TMethodType::Get, bind(&TmainModule::mainModulewaExportListAction));
 }
 
 void TmainModule::OnCreate() {
@@ -53,6 +55,7 @@ void TmainModule::OnCreate() {
   for (const char* name : {"waMain", "waShowList", "waShowDetail", "waShowImg", "waDoAction", "waRFormMail"})
     AddLoginPath(ActionPath(name), true);
   for (const char* name : {"waImg", "waDoAction", "waRFormMail"}) AddSessionPath(ActionPath(name));
+  AddLoginPath(ActionPath("waExportList"), true);
 }
 
 std::string TmainModule::Authenticate(TLoginContext& login) {
@@ -109,6 +112,7 @@ std::unique_ptr<TWebAppOptions> TmainModule::CreateOptions(std::unique_ptr<TWebA
   tessaro.ShowListPath = ActionPath("waShowList");
   tessaro.ShowDetailPath = ActionPath("waShowDetail");
   tessaro.DoActionPath = ActionPath("waDoAction");
+  tessaro.ExportListPath = ActionPath("waExportList");
   tessaro.Load(ModuleIniFileName());
   return options;
 }
@@ -234,6 +238,19 @@ void TmainModule::mainModulewaRFormMailAction(TWebRequest& request, TWebResponse
 }
 void TmainModule::mainModulewaRemindAction(TWebRequest& request, TWebResponse& response, bool&) {
   RunPageContext(MakeContext<TTessaroRemindContext>(&request, GetOptions(), &response), request, response);
+}
+
+// The list as a download: the list page's visitors and keys, the records
+// written while the response is sent.
+void TmainModule::mainModulewaExportListAction(TWebRequest& request, TWebResponse& response, bool&) {
+  std::unique_ptr<TTessaroListExportContext> context =
+      MakeContext<TTessaroListExportContext>(&request, GetOptions(), &response);
+  if (context->LoginNeeded() || !context->Valid()) {
+    context.reset();
+    ShowLoginPage(request, response);
+    return;
+  }
+  TTessaroListExportContext::Send(std::move(context), response);
 }
 
 }  // namespace tessaro

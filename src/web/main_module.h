@@ -56,6 +56,7 @@ class TmainModule : public TWModule {
   void mainModulewaDoActionAction(TWebRequest& request, TWebResponse& response, bool& handled);
   void mainModulewaRFormMailAction(TWebRequest& request, TWebResponse& response, bool& handled);
   void mainModulewaRemindAction(TWebRequest& request, TWebResponse& response, bool& handled);
+  void mainModulewaExportListAction(TWebRequest& request, TWebResponse& response, bool& handled);
 };
 
 }  // namespace tessaro

@@ -40,6 +40,7 @@ void TTessaroOptions::DeclareProperties(TPropertyDeclarations<TTessaroOptions>& 
       .String("EMAIL_Bcc_To", &T::EMAIL_Bcc_To, "")
       .String("EMAIL_Registrace_From", &T::EMAIL_Registrace_From, "")
       .String("EMAIL_Registrace_To", &T::EMAIL_Registrace_To, "")
+      .Integer("ExportMaxRows", &T::ExportMaxRows, 100000)
       .Integer("list_img_height", &T::list_img_height, 40)
       .Integer("list_img_width", &T::list_img_width, 40)
       .String("pgCHECKOUTFAIL", &T::pgCHECKOUTFAIL, "")

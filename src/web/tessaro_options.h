@@ -57,6 +57,7 @@ class TTessaroOptions : public TPublished<TTessaroOptions, TWebAppOptions> {
   std::string EMAIL_Bcc_To;             // mail: the blind copy's address
   std::string EMAIL_Registrace_From;    // mail: sender of registration mail
   std::string EMAIL_Registrace_To;      // mail: recipient of registration mail
+  int ExportMaxRows = 100000;           // records of a list download at most, 0 = all
   int list_img_height = 40;             // thumbnail height in record lists
   int list_img_width = 40;              // thumbnail width in record lists
   std::string pgCHECKOUTFAIL;           // template: form mail failed
@@ -92,6 +93,7 @@ class TTessaroOptions : public TPublished<TTessaroOptions, TWebAppOptions> {
   std::string ImgPath;         // waImg
   std::string ShowListPath;    // waShowList
   std::string ShowImgPath;     // waShowImg
+  std::string ExportListPath;  // waExportList
 
  private:
   // Loads the model: the user file "user.idt" of the executable's folder with

@@ -5,14 +5,17 @@ Builds the demo folder, serves it with lighttpd on a free loopback port and
 drives headless Chromium through Selenium: the salesperson logs in and opens
 the orders five a page; a text filter keeps one customer's orders; the sort
 form orders them by state and then by customer, descending; the pager's next,
-previous and last links page through that order; the products' list shows
-its pictures as thumbnails. With TESSARO_SCREENSHOTS set, screenshots land
+previous and last links page through that order; the export button
+downloads the filtered, sorted list as CSV; the products' list shows its
+pictures as thumbnails. With TESSARO_SCREENSHOTS set, screenshots land
 there.
 
     /usr/bin/python3 list_page_browser_test.py --cgi BUILD/tessaro.cgi --source SOURCE_DIR
 """
 import os
+import shutil
 import sys
+import tempfile
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -63,6 +66,25 @@ def follow(driver, text):
     WebDriverWait(driver, 30).until(lambda d: _stale(old) and _loaded(d))
 
 
+def download_export(driver):
+    """Clicks the export button and returns the lines of the file that arrives."""
+    folder = tempfile.mkdtemp(prefix="tessaro-download-")
+    try:
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+        click(driver, "#export")
+        WebDriverWait(driver, 30).until(
+            lambda d: any(name.endswith(".csv") for name in os.listdir(folder))
+            and not any(name.endswith(".crdownload") for name in os.listdir(folder)))
+        names = os.listdir(folder)
+        assert names == ["Objednávky.csv"], names
+        with open(os.path.join(folder, names[0]), "rb") as f:
+            data = f.read()
+        assert data.startswith(b"\xef\xbb\xbf"), data[:20]
+        return data[3:].decode("utf-8").split("\r\n")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def journey(driver, portal_url):
 
     # Five orders a page, newest first; the total row sums every order.
@@ -105,6 +127,20 @@ def journey(driver, portal_url):
     follow(driver, ">|")
     last = [state for _, _, state in rows(driver)]
     assert last == ["Odeslaná", "Stornovaná", "Vyřizuje se", "Vyřizuje se", "Vyřizuje se"], last
+
+    # The export button downloads the list as shown, whole: one customer's
+    # orders sorted by state, as a Czech spreadsheet reads them.
+    type_into(driver, "input[name=HLEDAT]", "Růžička")
+    submit(driver, "frm_filter")
+    lines = download_export(driver)
+    customer = "Zahradnictví Růžička s.r.o."
+    assert lines == ["Číslo;Zákazník;Objednáno;Stav;Celkem",
+                     f"OBJ-2026-015;{customer};1.12.2026;Nová;15120,00 Kč",
+                     f"OBJ-2026-010;{customer};5.5.2026;Odeslaná;4888,00 Kč",
+                     f"OBJ-2026-004;{customer};17.2.2026;Odeslaná;7693,00 Kč",
+                     f"OBJ-2026-001;{customer};12.1.2026;Odeslaná;8580,00 Kč",
+                     ""], lines
+    screenshot(driver, "list-export.png")
 
     # The products' list shows their stored pictures as thumbnails, and
     # the default picture for the product without one it can show.

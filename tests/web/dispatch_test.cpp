@@ -87,8 +87,8 @@ TEST(MainModule, ActionTableAndPathLists) {
   for (const auto& a : module->Actions()) names.push_back(a.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"waDefault", "waTest", "waTest2", "waCheckLogin", "waPage", "waCalendar",
                                              "waMain", "waShowList", "waShowDetail", "waShowImg", "waImg", "waRegister",
-                                             "waDoAction", "waRFormMail", "waRemind"}));
-  for (const char* p : {"/main", "/MAIN", "/ShowList", "/ShowDetail", "/ShowImg", "/Action", "/f2m"}) {
+                                             "waDoAction", "waRFormMail", "waRemind", "waExportList"}));
+  for (const char* p : {"/main", "/MAIN", "/ShowList", "/ShowDetail", "/ShowImg", "/Action", "/f2m", "/ExportList"}) {
     EXPECT_TRUE(module->NeedsLogin(p)) << p;
     EXPECT_TRUE(module->NeedsAccount(p)) << p;
   }

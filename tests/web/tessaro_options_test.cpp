@@ -35,7 +35,7 @@ TEST(TessaroOptionsTest, KeysAndTheirValuesAfterConstruction) {
                      "class_evenrow", "class_submitbutton", "class_tablefoot", "class_tablehead",
                      "cpu_time_limit",
                      "default_jpeg_image", "detail_link_text", "detail_target", "EMAIL_Bcc_Enable", "EMAIL_Bcc_To",
-                     "EMAIL_Registrace_From", "EMAIL_Registrace_To", "list_img_height", "list_img_width",
+                     "EMAIL_Registrace_From", "EMAIL_Registrace_To", "ExportMaxRows", "list_img_height", "list_img_width",
                      "pgCHECKOUTFAIL", "pgCHECKOUTOK", "pgERROR", "pgREGISTFAIL", "pgREGISTOK",
                      "pgREGISTSecCodeField", "pgREMINDFAIL", "pgREMINDOK", "pgROZCESTNIK", "pgTABULKA",
                      "SMTPAuthType", "SMTPPassword", "SMTPPort", "SMTPServer", "SMTPUserName",
@@ -47,7 +47,7 @@ TEST(TessaroOptionsTest, KeysAndTheirValuesAfterConstruction) {
   WritePublishedToStrings(options, written, true);
   EXPECT_EQ(written.Items(), (std::vector<std::string>{
                                  "AccountsRefreshInterval=0", "bridge_connect_timeout=3", "bridge_timeout=5", "cookie_expires=1", "cpu_time_limit=30", "EMAIL_Bcc_Enable=0",
-                                 "header_csp_frame_ancestors=1", "header_frame_options=1", "header_nosniff=1",
+                                 "ExportMaxRows=100000", "header_csp_frame_ancestors=1", "header_frame_options=1", "header_nosniff=1",
                                  "header_referrer_policy=1", "initial_table_rows=25", "list_img_height=40", "list_img_width=40", "Port=0",
                                  "SMTPAuthType=1", "SMTPPort=25", "SSLPort=0", "UploadStreamSizeLimit=0"}));
   for (const auto& property : options.PublishedProperties().Properties())
