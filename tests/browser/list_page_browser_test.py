@@ -137,7 +137,7 @@ def journey(driver, portal_url):
     assert lines == ["Číslo;Zákazník;Objednáno;Stav;Celkem",
                      f"OBJ-2026-015;{customer};1.12.2026;Nová;15120,00 Kč",
                      f"OBJ-2026-010;{customer};5.5.2026;Odeslaná;4888,00 Kč",
-                     f"OBJ-2026-004;{customer};17.2.2026;Odeslaná;7693,00 Kč",
+                     f"OBJ-2026-004;{customer};17.2.2026;Odeslaná;7693,80 Kč",
                      f"OBJ-2026-001;{customer};12.1.2026;Odeslaná;8580,00 Kč",
                      ""], lines
     screenshot(driver, "list-export.png")
