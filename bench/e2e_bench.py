@@ -10,10 +10,10 @@ latency, and each page's ratio to the bare CGI measured in the same run.
 
     bench/e2e_bench.py BUILD [SECONDS]
 
-The list page is the salesperson's orders sorted by one column. When the
-demo holds fewer than 1,000 orders, this benchmark's own copy of the demo
-database is topped up with generated orders so that the list has 1,000
-rows; the figures say how many rows the list had.
+The list page is the salesperson's orders sorted by one column, 1,000 of
+them: this benchmark's own copy of the demo database keeps the newest 1,000
+orders (or is topped up with generated ones when the demo has fewer); the
+figures say how many rows the list had.
 """
 import http.client
 import os
@@ -58,15 +58,21 @@ def serve(folder, run_dir):
     return process, port
 
 
-def top_up_orders(database):
-    """Adds generated orders to the salesperson's list until it has LIST_ROWS rows."""
+def orders_to(database, wanted):
+    """Makes the benchmark's own copy of the demo database hold exactly WANTED
+    orders: generated ones are added when the demo has fewer, the oldest (with
+    their lines and invoices) removed when it has more."""
     db = sqlite3.connect(database)
     (count,) = db.execute("SELECT COUNT(*) FROM orders").fetchone()
+    if count > wanted:
+        keep = "SELECT id FROM orders ORDER BY ordered_on DESC, id DESC LIMIT ?"
+        for table, column in (("invoices", "order_id"), ("order_lines", "order_id"), ("orders", "id")):
+            db.execute(f"DELETE FROM {table} WHERE {column} NOT IN ({keep})", (wanted,))
     customers = [row[0] for row in db.execute("SELECT id FROM customers")]
     states = ["Nová", "Vyřizuje se", "Odeslaná", "Stornovaná"]
     (next_id,) = db.execute("SELECT COALESCE(MAX(id), 0) + 1 FROM orders").fetchone()
     rows = []
-    for n in range(max(0, LIST_ROWS - count)):
+    for n in range(max(0, wanted - count)):
         i = next_id + n
         rows.append((i, f"OBJ-2025-{i:04d}", customers[(i * 7) % len(customers)],
                      f"2025-{1 + i % 12:02d}-{1 + (i * 3) % 28:02d}", states[(i * 5) % len(states)], None))
@@ -156,7 +162,7 @@ def main():
         site = os.path.join(work, "site")
         subprocess.run([os.path.join(SOURCE, "scripts", "build-demo-site"), build, site], check=True,
                        stdout=subprocess.DEVNULL)
-        rows = top_up_orders(os.path.join(site, "data", "demo.db"))
+        rows = orders_to(os.path.join(site, "data", "demo.db"), LIST_ROWS)
         hello = os.path.join(work, "hello")
         os.makedirs(hello)
         shutil.copy(os.path.join(build, "bench", "hello_cgi"), os.path.join(hello, "tessaro.cgi"))
