@@ -129,11 +129,12 @@ TEST_F(DemoPortal, EveryDemoAccountLogsInAndAWrongPasswordDoesNot) {
     const char* password;
     bool logs_in;
   } cases[] = {
-      {"ruzicka", "zahrada", true},  // a customer
-      {"stastna", "kvetiny", true},  // another customer
-      {"kriz", "obchod", true},      // the salesperson
-      {"kriz", "zahrada", false},    // another account's password
-      {"quokka", "pelican", false},  // the test page's login is no account
+      {"ruzicka", "zahrada", true},    // a customer
+      {"ruzickova", "sklenik", true},  // a second account of customer 1
+      {"stastna", "kvetiny", true},    // another customer
+      {"kriz", "obchod", true},        // the salesperson
+      {"kriz", "zahrada", false},      // another account's password
+      {"quokka", "pelican", false},    // the test page's login is no account
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.username + std::string("/") + c.password);
