@@ -45,5 +45,7 @@ def journey(driver, portal_url):
     assert "Martin Kříž (Obchodník)" in text_of(driver, "header"), text_of(driver, "header")
 
 
+journey.account = None  # the journey logs in itself
+
 if __name__ == "__main__":
-    sys.exit(run_demo_journey("sign-in", journey, account=None))
+    sys.exit(run_demo_journey("sign-in", journey))
