@@ -17,6 +17,7 @@ orders. With TESSARO_SCREENSHOTS set, screenshots land there.
 import os
 import sys
 
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -34,7 +35,9 @@ def table(driver):
 
 
 def heading(driver, text):
-    WebDriverWait(driver, 30).until(lambda d: d.find_element(By.TAG_NAME, "h1").text == text)
+    """Waits for the page whose heading is TEXT (the last one may still be there)."""
+    WebDriverWait(driver, 30, ignored_exceptions=(StaleElementReferenceException,)).until(
+        lambda d: d.find_element(By.TAG_NAME, "h1").text == text)
 
 
 def customers_order(driver, portal_url):

@@ -2,7 +2,8 @@
 """A demo visitor signs in: first with a wrong password, then rightly.
 
 Builds and serves the demo folder and drives headless Chromium through
-Selenium: the main page asks an anonymous visitor to log in; a wrong
+Selenium: the home page names the demo's accounts and links the main page,
+which asks an anonymous visitor to log in; a wrong
 password brings the form back with the demo's message and no user cookie;
 the right one leads to the confirmation page, whose link opens the main page
 of the account. With TESSARO_SCREENSHOTS set, screenshots land there.
@@ -12,6 +13,7 @@ of the account. With TESSARO_SCREENSHOTS set, screenshots land there.
 import os
 import sys
 
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -19,9 +21,21 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from login_browser_test import click, cookies, run_demo_journey, screenshot, text_of, type_into  # noqa: E402
 
 
+def heading(driver, text):
+    """Waits for the page whose heading is TEXT (the last one may still be there)."""
+    WebDriverWait(driver, 30, ignored_exceptions=(StaleElementReferenceException,)).until(
+        lambda d: d.find_element(By.TAG_NAME, "h1").text == text)
+
+
 def journey(driver, portal_url):
-    driver.get(portal_url + "/main")
-    assert driver.find_element(By.TAG_NAME, "h1").text == "Přihlášení", driver.page_source
+    # The home page names an account of each role with its password.
+    driver.get(portal_url + "/Page")
+    accounts = [item.text for item in driver.find_elements(By.CSS_SELECTOR, "main li")]
+    for user, password, role in (("ruzicka", "zahrada", "zákazník"), ("kriz", "obchod", "obchodník")):
+        assert any(a.startswith(f"{user}, heslo {password}:") and role in a for a in accounts), accounts
+    screenshot(driver, "home.png", height=700)
+    click(driver, "a[href$='/main']")
+    heading(driver, "Přihlášení")
     screenshot(driver, "signin-form.png", height=700)
 
     type_into(driver, "#jmeno", "kriz")
@@ -38,7 +52,7 @@ def journey(driver, portal_url):
     type_into(driver, "#jmeno", "kriz")
     type_into(driver, "#heslo", "obchod")
     click(driver, "input[type=submit]")
-    assert driver.find_element(By.TAG_NAME, "h1").text == "Přihlášeno", driver.page_source
+    heading(driver, "Přihlášeno")
     assert cookies(driver).get("ZNKCGIUSERID", "").startswith("v1."), cookies(driver)
     click(driver, "main a")
     WebDriverWait(driver, 30).until(lambda d: d.current_url == portal_url + "/main")
