@@ -356,6 +356,25 @@ TEST_F(DemoPortal, ProductListShowsThumbnailsOfTheStoredPictures) {
   }
 }
 
+// The README's way to try the login bridge on the demo: a file bridge that
+// names the salesperson, switched on by tessaro.INI, logs a visitor without
+// a cookie in as that account; without the file's name the form is asked.
+TEST_F(DemoPortal, FileBridgeOfTheReadmeLogsTheVisitorIn) {
+  Deployment bridged;
+  CopyDemoWith(bridged, "pgTABULKA=", "pgTABULKA=");
+  bridged.WriteFile("bridge.json", R"({"err": 0, "value": "kriz"})");
+  CgiResponse before = MainPage(bridged, "");
+  EXPECT_NE(before.body.find("name=\"PSWD\""), std::string::npos) << before.body;
+
+  bridged.WriteFile("tessaro.INI", "[OPTIONS]\nbridge_url=bridge.json\n");
+  CgiResponse r = MainPage(bridged, "");
+  EXPECT_NE(r.body.find("Martin Kříž (Obchodník)"), std::string::npos) << r.body;
+  EXPECT_EQ(r.body.find("name=\"PSWD\""), std::string::npos) << r.body;
+  bool user_cookie = false;
+  for (const std::string& cookie : r.Cookies()) user_cookie |= cookie.rfind("ZNKCGIUSERID=v1.", 0) == 0;
+  EXPECT_TRUE(user_cookie);
+}
+
 // A failing main page shows the portal's error template with only the
 // escaped message; when that template fails too, the plain error page.
 TEST_F(DemoPortal, FailureOnTheMainPageShowsTheErrorTemplate) {
