@@ -236,7 +236,8 @@ def run_demo_journeys(what, journeys, postgres=False, account=SALESPERSON, mail=
                     journey(driver, portal_url)
                 passed += 1
             except Exception as error:  # report, go on with the next journey
-                report_failure(f"{what} ({journey.__module__}.{journey.__name__})" if len(journeys) > 1 else what, error, driver)
+                name = f"{what} ({journey.__module__}.{journey.__name__})" if len(journeys) > 1 else what
+                report_failure(name, error, driver)
                 failed += 1
     except Exception as error:  # no portal or no browser: nothing ran
         report_failure(what, error, driver)
