@@ -79,6 +79,7 @@ def salespersons_switch(driver, portal_url):
     driver.find_element(By.LINK_TEXT, "Lesní školka Žďár a.s.").click()
     heading(driver, "Zákazník")
     assert text_of(driver, "#record").startswith("IČO\n60935412"), text_of(driver, "#record")
+    assert text_of(driver, "section h3") == "Posledních 20 objednávek"
     rows = table(driver)
     assert len(rows) == 20 and rows[0][0] == "OBJ-2026-002", rows
     assert all(row[0].startswith("OBJ-2025-") for row in rows[1:]), rows
