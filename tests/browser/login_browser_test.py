@@ -10,7 +10,10 @@ user cookie set, and follow its link to the page that was wanted.
     /usr/bin/python3 login_browser_test.py --cgi BUILD/tessaro.cgi --source SOURCE_DIR
 """
 import argparse
+import email
+import email.policy
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -138,17 +141,68 @@ def screenshot(driver, name, width=1280, height=1200):
         driver.save_screenshot(os.path.join(folder, name))
 
 
-def run_demo_journey(what, journey):
+SALESPERSON = ("kriz", "obchod")
+
+
+def start_mail_catcher(source, mail_dir, portal, processes):
+    """Starts the local SMTP server (tests/support/smtp_catcher.py) that keeps
+    each mail in MAIL_DIR as N.eml (its envelope in N.env), joins it to
+    PROCESSES and points the portal folder's SMTPPort at it."""
+    catcher = subprocess.Popen(
+        ["/usr/bin/python3", os.path.join(source, "tests", "support", "smtp_catcher.py"), "--dir", mail_dir],
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    processes.append(catcher)
+    port = int(catcher.stdout.readline().split()[1])
+    ini = os.path.join(portal, "tessaro0.ini")
+    with open(ini, "rb") as f:
+        settings = f.read()
+    with open(ini, "wb") as f:
+        f.write(re.sub(rb"(?m)^SMTPPort=.*$", b"SMTPPort=%d" % port, settings))
+
+
+def mails(folder):
+    """The mails the catcher has kept so far, in order, as bytes."""
+    found = []
+    n = 1
+    while os.path.exists(os.path.join(folder, f"{n}.env")):
+        with open(os.path.join(folder, f"{n}.eml"), "rb") as f:
+            found.append(f.read())
+        n += 1
+    return found
+
+
+def wait_for_mail(folder, count=1, seconds=20):
+    """Waits until the catcher holds COUNT mails; the last of them, split
+    into its header (bytes) and its body (text)."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        kept = mails(folder)
+        if len(kept) >= count:
+            head, body = kept[count - 1].split(b"\r\n\r\n", 1)
+            return head, body.decode("utf-8")
+        time.sleep(0.2)
+    raise AssertionError(f"mail {count} did not arrive")
+
+
+def header(head, name):
+    """The decoded value of the header NAME of a mail's header bytes."""
+    return email.message_from_bytes(head + b"\r\n\r\n", policy=email.policy.default)[name]
+
+
+def run_demo_journey(what, journey, account=SALESPERSON, mail=False):
     """Runs journey(driver, portal_url) in headless Chromium against the demo
     portal served from the program and source folders given as --cgi and
-    --source, logged in as the salesperson; prints the outcome and returns
-    the exit code."""
-    return run_demo_journeys(what, [journey])
+    --source, logged in as ACCOUNT (user name, password; None: anonymous);
+    prints the outcome and returns the exit code. With MAIL the demo mails
+    to a local catcher and the journey is called with its folder as a third
+    argument."""
+    return run_demo_journeys(what, [journey], account=account, mail=mail)
 
 
-def run_demo_journeys(what, journeys, postgres=False):
+def run_demo_journeys(what, journeys, postgres=False, account=SALESPERSON, mail=False):
     """Runs each of JOURNEYS in turn as run_demo_journey does, against one
-    demo portal (on PostgreSQL with POSTGRES), logging in anew before each.
+    demo portal (on PostgreSQL with POSTGRES), logging in anew before each
+    as the journey's own `account` attribute or else ACCOUNT names.
     A journey sees the records as the ones before it left them."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--cgi", required=True)
@@ -157,21 +211,33 @@ def run_demo_journeys(what, journeys, postgres=False):
 
     work = tempfile.mkdtemp(prefix="tessaro-browser-")
     profile = tempfile.mkdtemp(prefix="tessaro-chrome-")
+    mail_dir = os.path.join(work, "mail")
     processes = []
     driver = None
     passed = failed = 0
+
+    def prepare(portal):
+        if mail:
+            start_mail_catcher(args.source, mail_dir, portal, processes)
+
     try:
-        portal_url = serve_demo(args.cgi, args.source, work, processes, postgres)
+        portal_url = serve_demo(args.cgi, args.source, work, processes, postgres, prepare)
         driver = start_browser(profile)
         for journey in journeys:
             try:
                 # A fresh visitor: the last journey's login would skip the form.
                 driver.delete_all_cookies()
-                log_in(driver, portal_url, "kriz", "obchod")
-                journey(driver, portal_url)
+                login = getattr(journey, "account", account)
+                if login:
+                    log_in(driver, portal_url, *login)
+                if mail:
+                    journey(driver, portal_url, mail_dir)
+                else:
+                    journey(driver, portal_url)
                 passed += 1
             except Exception as error:  # report, go on with the next journey
-                report_failure(f"{what} ({journey.__module__})" if len(journeys) > 1 else what, error, driver)
+                name = f"{what} ({journey.__module__}.{journey.__name__})" if len(journeys) > 1 else what
+                report_failure(name, error, driver)
                 failed += 1
     except Exception as error:  # no portal or no browser: nothing ran
         report_failure(what, error, driver)

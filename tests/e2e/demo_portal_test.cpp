@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "context/jpeg_codec.h"
@@ -128,11 +129,12 @@ TEST_F(DemoPortal, EveryDemoAccountLogsInAndAWrongPasswordDoesNot) {
     const char* password;
     bool logs_in;
   } cases[] = {
-      {"ruzicka", "zahrada", true},  // a customer
-      {"stastna", "kvetiny", true},  // another customer
-      {"kriz", "obchod", true},      // the salesperson
-      {"kriz", "zahrada", false},    // another account's password
-      {"quokka", "pelican", false},  // the test page's login is no account
+      {"ruzicka", "zahrada", true},    // a customer
+      {"ruzickova", "sklenik", true},  // a second account of customer 1
+      {"stastna", "kvetiny", true},    // another customer
+      {"kriz", "obchod", true},        // the salesperson
+      {"kriz", "zahrada", false},      // another account's password
+      {"quokka", "pelican", false},    // the test page's login is no account
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.username + std::string("/") + c.password);
@@ -196,12 +198,56 @@ TEST_F(DemoPortal, SalespersonsOrdersFilterByCustomerDatesAndText) {
       found += rows.substr(at + 9, 3) + " ";
     return found.empty() ? rows : found;
   };
-  EXPECT_EQ(numbers("NULL", "NULL", "NULL", "NULL").size(), 15u * 4);
+  // Every order: the hand-written ones of 2026 on top, then a few thousand
+  // older ones (whose four-digit numbers show cut to three digits here).
+  const std::string all = numbers("NULL", "NULL", "NULL", "NULL");
+  EXPECT_EQ(all.substr(0, 15 * 4), "015 014 013 012 011 010 009 008 007 006 005 004 003 002 001 ");
+  const size_t orders = std::stoul("0" + Query("select count(*) from orders", ""));
+  EXPECT_GT(orders, 2000u);
+  EXPECT_EQ(all.size(), orders * 4);
   EXPECT_EQ(numbers("1", "NULL", "NULL", "NULL"), "015 010 004 001 ");
   EXPECT_EQ(numbers("NULL", "\"'2026-03-01'\"", "\"'2026-04-06'\"", "NULL"), "008 007 006 005 ");
   EXPECT_EQ(numbers("NULL", "NULL", "NULL", "\"'lavice'\""), "015 ");
-  EXPECT_EQ(numbers("NULL", "NULL", "NULL", "\"'Žďár'\""), "002 ");
+  EXPECT_EQ(numbers("NULL", "\"'2026-01-01'\"", "NULL", "\"'Žďár'\""), "002 ");
+  // Over all years, the customer's name finds exactly the customer's orders.
+  EXPECT_EQ(numbers("NULL", "NULL", "NULL", "\"'Žďár'\"").size(), numbers("3", "NULL", "NULL", "NULL").size());
   EXPECT_EQ(numbers("2", "\"'2026-03-01'\"", "NULL", "\"'Velikonoce'\""), "008 ");
+}
+
+// With the date filter widened to every year, the salesperson's orders are
+// the demo's few thousand, 25 a page: the pager counts the pages, its last
+// link reaches the oldest order, and the total row sums every order line.
+TEST_F(DemoPortal, OrdersOfEveryYearPageThroughThousandsOfRecords) {
+  const std::map<std::string, std::string> env = {
+      {"HTTP_COOKIE", kSession + "; " + LoginCookie(*demo, "kriz", "obchod")}, {"ODBCSYSINI", ProjectOdbcFolder()}};
+  const size_t orders = std::stoul("0" + Query("select count(*) from orders", ""));
+  ASSERT_GT(orders, 2000u);
+  std::string total = Query("select printf('%.2f', sum(quantity * unit_price)) from order_lines", "");
+  total = total.substr(0, total.find('\n'));
+  total.replace(total.find('.'), 1, ",");
+  for (size_t at = total.find(',') - 3; at > 0 && at < total.size(); at -= 3) total.insert(at, "\u00a0");
+
+  auto rows = [](const std::string& body) {
+    std::vector<std::string> numbers;
+    for (size_t at = body.find("<TD>OBJ-"); at != std::string::npos; at = body.find("<TD>OBJ-", at + 1))
+      numbers.push_back(body.substr(at + 4, body.find('<', at + 4) - at - 4));
+    return numbers;
+  };
+  CgiResponse first = demo->Get(
+      "/ShowList", "id=%7BDE000004-0000-4000-8000-000000000004%7D&ZAKAZNIK=&OD=1.1.2024&DO=31.12.2026&HLEDAT=", env);
+  std::vector<std::string> numbers = rows(first.body);
+  ASSERT_EQ(numbers.size(), 25u) << first.body;
+  EXPECT_EQ(numbers.front(), "OBJ-2026-015");
+  EXPECT_NE(first.body.find("stránku ze " + std::to_string((orders + 24) / 25) + "."), std::string::npos) << first.body;
+  EXPECT_NE(first.body.find(">" + total + "&nbsp;Kč</TH>"), std::string::npos) << total << first.body;
+
+  const size_t link_end = first.body.find("\">&gt;|</A>");
+  ASSERT_NE(link_end, std::string::npos) << first.body;
+  const size_t link = first.body.rfind("?", link_end) + 1;
+  CgiResponse last = demo->Get("/ShowList", first.body.substr(link, link_end - link), env);
+  numbers = rows(last.body);
+  EXPECT_EQ(numbers.size(), (orders - 1) % 25 + 1) << last.body;
+  EXPECT_EQ(numbers.empty() ? "" : numbers.back(), "OBJ-2024-0001");
 }
 
 // The salesperson's orders link each order to the detail page its state
@@ -308,6 +354,25 @@ TEST_F(DemoPortal, ProductListShowsThumbnailsOfTheStoredPictures) {
     EXPECT_EQ(picture ? std::to_string(picture->Width) + "x" + std::to_string(picture->Height) : "none", c.size)
         << c.pid;
   }
+}
+
+// The README's way to try the login bridge on the demo: a file bridge that
+// names the salesperson, switched on by tessaro.INI, logs a visitor without
+// a cookie in as that account; without the file's name the form is asked.
+TEST_F(DemoPortal, FileBridgeOfTheReadmeLogsTheVisitorIn) {
+  Deployment bridged;
+  CopyDemoWith(bridged, "pgTABULKA=", "pgTABULKA=");
+  bridged.WriteFile("bridge.json", R"({"err": 0, "value": "kriz"})");
+  CgiResponse before = MainPage(bridged, "");
+  EXPECT_NE(before.body.find("name=\"PSWD\""), std::string::npos) << before.body;
+
+  bridged.WriteFile("tessaro.INI", "[OPTIONS]\nbridge_url=bridge.json\n");
+  CgiResponse r = MainPage(bridged, "");
+  EXPECT_NE(r.body.find("Martin Kříž (Obchodník)"), std::string::npos) << r.body;
+  EXPECT_EQ(r.body.find("name=\"PSWD\""), std::string::npos) << r.body;
+  bool user_cookie = false;
+  for (const std::string& cookie : r.Cookies()) user_cookie |= cookie.rfind("ZNKCGIUSERID=v1.", 0) == 0;
+  EXPECT_TRUE(user_cookie);
 }
 
 // A failing main page shows the portal's error template with only the

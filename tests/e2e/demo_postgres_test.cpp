@@ -49,6 +49,10 @@ TEST(DemoPortalOnPostgres, ListsFiltersAndPicturesReadTheServersData) {
       {kItem + "4%7D",
        {"(všichni zákazníci)", "OBJ-2026-015", "Vyřizuje se", "140 296,50 Kč"},
        {"Chyba"}},
+      // Every year's orders: the generated thousands loaded as on SQLite.
+      {"id=%7BDE000004-0000-4000-8000-000000000004%7D&ZAKAZNIK=&OD=1.1.2024&DO=31.12.2026&HLEDAT=",
+       {"OBJ-2026-015", "stránku ze 122.", "50 332 264,40 Kč"},
+       {"Chyba"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
