@@ -171,7 +171,9 @@ def main():
         processes += [portal, bare]
 
         cookie = log_in(portal_port, "kriz", "obchod")
-        list_path = "/tessaro.cgi/ShowList?" + urllib.parse.urlencode({"ID": ORDERS, "sort_by0": "number"})
+        # The order-date filter spans every order (its default is the current year).
+        list_path = "/tessaro.cgi/ShowList?" + urllib.parse.urlencode(
+            {"ID": ORDERS, "OD": "1.1.2000", "DO": "31.12.2099", "sort_by0": "number"})
         pages = [
             ("bare hello CGI", bare_port, "/tessaro.cgi/", None),
             ("login page", portal_port, "/tessaro.cgi/main", None),
