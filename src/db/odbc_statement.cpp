@@ -531,8 +531,9 @@ TFieldValue TOdbcStatement::FetchValue(SQLUSMALLINT column) {
   const TOdbcColumn& info = columns_[column - 1];
   SQLLEN indicator = 0;
   auto get = [&](SQLSMALLINT c_type, auto& value) {
-    CheckOdbc(SQLGetData(handle_.Get(), column, c_type, &value, sizeof(value), &indicator), handle_,
-              "Reading field " + info.Name);
+    const SQLRETURN rc = SQLGetData(handle_.Get(), column, c_type, &value, sizeof(value), &indicator);
+    // The message is made only for a failure: this runs for every value.
+    if (!SQL_SUCCEEDED(rc)) CheckOdbc(rc, handle_, "Reading field " + info.Name);
     return indicator != SQL_NULL_DATA;
   };
   switch (info.Fetch) {
@@ -584,13 +585,15 @@ TFieldValue TOdbcStatement::FetchText(SQLUSMALLINT column, SQLSMALLINT c_type) {
     SQLLEN indicator = 0;
     const SQLRETURN rc = SQLGetData(handle_.Get(), column, c_type, text_.data(), buffer_bytes, &indicator);
     if (rc == SQL_NO_DATA) break;
-    CheckOdbc(rc, handle_, "Reading field " + info.Name);
+    if (!SQL_SUCCEEDED(rc)) CheckOdbc(rc, handle_, "Reading field " + info.Name);
     if (indicator == SQL_NULL_DATA) return first ? TFieldValue() : TFieldValue(FromSqlWide(whole.data(), whole.size()));
     const bool truncated = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= buffer_bytes);
     size_t units = piece_units;
     if (!truncated) {
       units = indicator >= 0 ? std::min(static_cast<size_t>(indicator) / sizeof(SQLWCHAR), piece_units)
                              : std::find(text_.begin(), text_.begin() + piece_units, 0) - text_.begin();
+      // Most values fit the first piece: converted from the buffer itself.
+      if (first) return TFieldValue(FromSqlWide(text_.data(), units));
     }
     if ((whole.size() + units) * sizeof(SQLWCHAR) > kMaxValueBytes) TooLarge(info);
     whole.append(text_.data(), units);
@@ -613,7 +616,7 @@ TFieldValue TOdbcStatement::FetchBinary(SQLUSMALLINT column) {
     const SQLLEN piece_bytes = static_cast<SQLLEN>(piece.size());
     const SQLRETURN rc = SQLGetData(handle_.Get(), column, SQL_C_BINARY, piece.data(), piece_bytes, &indicator);
     if (rc == SQL_NO_DATA) break;
-    CheckOdbc(rc, handle_, "Reading field " + info.Name);
+    if (!SQL_SUCCEEDED(rc)) CheckOdbc(rc, handle_, "Reading field " + info.Name);
     if (indicator == SQL_NULL_DATA) return first ? TFieldValue() : TFieldValue(std::move(bytes));
     const bool truncated = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > piece_bytes);
     const size_t length =
